@@ -120,7 +120,7 @@ void ApproachesDialog::Follow(const nbSystem* system) {
     if (watch.serial() == serial && watch.events().size() == events.size())
         return;
     serial = watch.serial();
-    events = watch.events();
+    events = approaches_on_clock(*system);
     Fill();
 }
 

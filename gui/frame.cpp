@@ -349,9 +349,17 @@ void ZenorbFrame::ResetSimulation() {
     if (the_factory) {
         the_factory->set_high_accuracy(high_accuracy->GetValue());
         start_simulation(*the_factory, scene, jd, size.x, size.y);
+        SayStartNote();
     }
-    built_at = jd;
+    built_at = current_system() ? current_system()->time() : jd;
     RefreshBodyLists();
+}
+
+void ZenorbFrame::SayStartNote() {
+    // Once a build: where the high-accuracy mode could not start from the
+    // ephemeris, the user should know why its figures are rougher.
+    if (the_factory && !the_factory->start_note().empty())
+        SetStatusText(wxString::FromUTF8(the_factory->start_note()));
 }
 
 void ZenorbFrame::StartTicks(int period_ms) {

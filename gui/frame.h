@@ -122,6 +122,8 @@ private:
     // exists, fallback otherwise.
     static wxString DialogFolder(const wxString& last, const wxString& fallback);
     void ResetSimulation();
+    // Says in the status bar what the last build has to say (start_note).
+    void SayStartNote();
     void FitViewToSize(int w, int h);
     void RotateByDrag();
     void RecenterOnSun();
@@ -210,6 +212,7 @@ private:
     std::optional<dcAdapter::State> home_view;
     // The JD the system was last built at: switching the mode asks first
     // once the simulation has gone on from there.
+    // The system's time when it was built: whether any time has run since.
     double built_at = 0;
     bool first_size = true;
     bool dragging = false;

@@ -128,7 +128,7 @@ void ZenorbFrame::OnGoToDate(wxCommandEvent&) {
     const nbSystem* system = the_factory ? the_factory->system() : nullptr;
     if (!system)
         return;
-    GoToDateDialog dialog(this, system->time());
+    GoToDateDialog dialog(this, system->clock_time());
     if (dialog.ShowModal() != wxID_OK)
         return;
     double jd = 0;
@@ -145,7 +145,8 @@ void ZenorbFrame::RebuildAt(double jd) {
     if (day.IsValid())
         start_date->SetDate(day);
     the_factory->set_start_date(jd);
-    built_at = jd;
+    SayStartNote();
+    built_at = the_factory->system() ? the_factory->system()->time() : jd;
     // What the readout said was of the system just replaced.
     ShowReadout(wxEmptyString);
     RefreshBodyLists();

@@ -18,6 +18,16 @@ namespace odeint = boost::numeric::odeint;
 
 namespace {
 
+constexpr double SPEED_OF_LIGHT = 299792458.0; // m/s
+// DE430's figure of the Earth.
+constexpr double EARTH_J2 = 1.0826253900e-3;
+constexpr double EARTH_EQUATORIAL_RADIUS = 6378136.3; // m
+// The Earth's pole in the ecliptic of J2000.0 (obliquity 23.4392911 deg);
+// it precesses some 20" a year, which the flattening's pull cannot show.
+constexpr double EARTH_POLE[3] = {0, 0.39777715575399, 0.91748206214632};
+// Beyond 0.01 AU the flattening pulls less than 1e-11 m/s^2.
+constexpr double OBLATENESS_REACH = 1.5e9; // m
+
 using State = std::vector<double>;
 
 // The equations of motion over a state laid out as the force pass wants
@@ -25,8 +35,10 @@ using State = std::vector<double>;
 // the bodies that pull first.
 class Field {
 public:
-    void resize(const std::vector<double>& mass, std::size_t pulling) {
+    void resize(const std::vector<double>& mass, std::size_t pulling, long sun, long earth) {
         mass_ = mass;
+        sun_ = sun;
+        earth_ = earth;
         n_ = mass.size();
         pulling_ = pulling;
         fx_.assign(pulling, 0);
@@ -65,6 +77,8 @@ public:
         } else {
             accumulate_pulls(force_path(), arrays, pulling_, n, ax, ay, az);
         }
+        add_relativity(s, ax, ay, az);
+        add_oblateness(s, ax, ay, az);
         // Only the first evaluation that goes wrong names the culprits: in
         // the next ones the non-finite values have spread to every body.
         if (any_bad_)
@@ -81,7 +95,71 @@ public:
     long evaluations() const { return evaluations_; }
 
 private:
+    // The Sun's post-Newtonian term on every other body (the Schwarzschild
+    // field seen by a test particle): it turns Mercury's perihelion 43" a
+    // century, and an asteroid's by as much where it passes close to the Sun.
+    void add_relativity(const State& s, double* ax, double* ay, double* az) const {
+        if (sun_ < 0)
+            return;
+        const std::size_t n = n_, c = static_cast<std::size_t>(sun_);
+        const double* p = s.data();
+        const double* v = s.data() + 3 * n;
+        const double gm = GRAVITATIONAL_CONSTANT * mass_[c];
+        const double c2 = SPEED_OF_LIGHT * SPEED_OF_LIGHT;
+        for (std::size_t k = 0; k < n; ++k) {
+            if (k == c)
+                continue;
+            const double rx = p[k] - p[c], ry = p[n + k] - p[n + c],
+                         rz = p[2 * n + k] - p[2 * n + c];
+            const double vx = v[k] - v[c], vy = v[n + k] - v[n + c],
+                         vz = v[2 * n + k] - v[2 * n + c];
+            const double r2 = rx * rx + ry * ry + rz * rz, r = std::sqrt(r2);
+            const double v2 = vx * vx + vy * vy + vz * vz, rv = rx * vx + ry * vy + rz * vz;
+            const double f = gm / (c2 * r2 * r), radial = 4 * gm / r - v2, along = 4 * rv;
+            ax[k] += f * (radial * rx + along * vx);
+            ay[k] += f * (radial * ry + along * vy);
+            az[k] += f * (radial * rz + along * vz);
+        }
+    }
+
+    // The Earth's flattening (J2) on the Moon, and on any body within
+    // OBLATENESS_REACH of the Earth; a heavy body pulls the Earth back.
+    void add_oblateness(const State& s, double* ax, double* ay, double* az) const {
+        if (earth_ < 0)
+            return;
+        const std::size_t n = n_, e = static_cast<std::size_t>(earth_);
+        const double* p = s.data();
+        const double gm = GRAVITATIONAL_CONSTANT * mass_[e];
+        const double k = EARTH_J2 * EARTH_EQUATORIAL_RADIUS * EARTH_EQUATORIAL_RADIUS * gm * 1.5;
+        const double reach2 = OBLATENESS_REACH * OBLATENESS_REACH;
+        for (std::size_t b = 0; b < n; ++b) {
+            if (b == e)
+                continue;
+            const double rx = p[b] - p[e], ry = p[n + b] - p[n + e],
+                         rz = p[2 * n + b] - p[2 * n + e];
+            const double r2 = rx * rx + ry * ry + rz * rz;
+            if (r2 > reach2)
+                continue;
+            const double r = std::sqrt(r2);
+            const double z = rx * EARTH_POLE[0] + ry * EARTH_POLE[1] + rz * EARTH_POLE[2];
+            const double f = -k / (r2 * r2 * r), radial = 1 - 5 * z * z / r2, polar = 2 * z;
+            const double gx = f * (radial * rx + polar * EARTH_POLE[0]);
+            const double gy = f * (radial * ry + polar * EARTH_POLE[1]);
+            const double gz = f * (radial * rz + polar * EARTH_POLE[2]);
+            ax[b] += gx;
+            ay[b] += gy;
+            az[b] += gz;
+            if (b < pulling_) {
+                const double share = mass_[b] / mass_[e];
+                ax[e] -= gx * share;
+                ay[e] -= gy * share;
+                az[e] -= gz * share;
+            }
+        }
+    }
+
     std::vector<double> mass_;
+    long sun_ = -1, earth_ = -1;
     std::size_t n_ = 0;
     std::size_t pulling_ = 0;
     std::vector<double> fx_, fy_, fz_;
@@ -139,16 +217,22 @@ void nbAccurateIntegrator::Impl::arrange(const std::vector<nbBody*>& order) {
         last_order.emplace_back(b, b->mass());
     bodies.clear();
     for (nbBody* b : order)
-        if (b->mass() >= TEST_PARTICLE_MASS)
+        if (b->pulls())
             bodies.push_back(b);
     const std::size_t pulling = bodies.size();
     for (nbBody* b : order)
-        if (b->mass() < TEST_PARTICLE_MASS)
+        if (!b->pulls())
             bodies.push_back(b);
     std::vector<double> mass;
-    for (const nbBody* b : bodies)
+    long sun = -1, earth = -1;
+    for (const nbBody* b : bodies) {
+        if (b->pulls() && b->name() == "Sun")
+            sun = static_cast<long>(mass.size());
+        if (b->pulls() && b->name() == "Earth")
+            earth = static_cast<long>(mass.size());
         mass.push_back(b->mass());
-    field.resize(mass, pulling);
+    }
+    field.resize(mass, pulling, sun, earth);
     state.assign(6 * bodies.size(), 0.0);
     // A tiny absolute tolerance only keeps a coordinate that stays exactly
     // zero from dividing zero by zero.

@@ -88,6 +88,14 @@ double accurate_mass(SolarBody body) {
     return gm_km3_s2(body) * 1e9 / GRAVITATIONAL_CONSTANT;
 }
 
+double ephemeris_mass(EphemerisBody body) {
+    const EphemerisAsteroid* asteroids = ephemeris_asteroids();
+    for (int k = 0; k < EPHEMERIS_ASTEROID_COUNT; ++k)
+        if (asteroids[k].id == body)
+            return asteroids[k].gm * 1e9 / GRAVITATIONAL_CONSTANT;
+    return accurate_mass(static_cast<SolarBody>(static_cast<int>(body)));
+}
+
 BodyState accurate_body_state(SolarBody body, double jd) {
     if (body == SolarBody::Sun)
         return BodyState{};

@@ -8,6 +8,7 @@
 #include <functional>
 #include <vector>
 
+#include "nbody/jpl_ephemeris.h"
 #include "nbody/solar_bodies.h"
 
 class nbBody;
@@ -33,6 +34,9 @@ vec3d difference_velocity(const std::function<vec3d(double)>& position_at, doubl
 // Pluto with Charon): the program's own masses put the Sun 153 ppm too
 // heavy, which alone turns the Earth 12 arcminutes a year too far.
 double accurate_mass(SolarBody body);
+// The same for every body of the ephemeris, the four asteroids with DE430's
+// (and DE431's) masses.
+double ephemeris_mass(EphemerisBody body);
 
 // The state a built-in body starts from before fit_velocities: the Sun at
 // rest at the origin, the others at j2000_position with difference_velocity.

@@ -77,6 +77,11 @@ public:
     // (3e10 kg) are all test particles; the Moon and Pluto are not.
     static constexpr double TEST_PARTICLE_MASS = 1e20;
     static bool is_test_particle_mass(double mass) { return mass < TEST_PARTICLE_MASS; }
+    // Whether the body pulls the others: heavy enough, or named a perturber
+    // (the high-accuracy mode's Juno, lighter than the limit but in the
+    // ephemeris' model). Set before the body joins a system.
+    bool pulls() const { return perturber_ || !is_test_particle_mass(mass()); }
+    void set_perturber(bool on) { perturber_ = on; }
 
     // No trail point recorded yet.
     static constexpr double NO_TRAIL_TIME = -1e10;
@@ -198,6 +203,7 @@ private:
     nbTrail trail_; // after its rule, which gives its capacity
     nbBodyState own_;
     nbBodyState* state_ = &own_;
+    bool perturber_ = false;
 };
 
 // Inline: the step asks these of every test particle.

@@ -249,6 +249,7 @@ bool nbOrbitalElementsAsteroid::parse_line(const std::string& line, std::string*
     read.omega_ = v[3];
     read.w_ = v[4];
     read.epoch_ = catalogue_jd(epoch_year, 1, 1.0);
+    read.osculation_jd_ = catalogue_jd(year, month, day);
     read.m_ = m;
     // Whole turns of M move Tp by whole periods, the same orbit: only the
     // turn itself is used, lest a huge M put Tp where a day is lost.

@@ -77,6 +77,9 @@ public:
     double omega() const { return omega_; }
     double Tp() const { return tp_; }
     double epoch() const { return epoch_; }
+    // When the elements were osculating (the date of an asteroid line's
+    // mean anomaly), JD; 0 where the set does not say.
+    double osculation_jd() const { return osculation_jd_; }
     double mass() const { return mass_; }
     bool valid() const { return valid_; }
     double perihelion_distance() const { return (1 - e_) * a_; }
@@ -117,6 +120,7 @@ protected:
     double omega_ = 0;
     double tp_ = 0;
     double epoch_ = 0;
+    double osculation_jd_ = 0;
     double mass_ = DEFAULT_MASS;
     bool valid_ = false;
 };

@@ -2,6 +2,7 @@
 // the analytic theories for a start date, and the catalogue of element sets.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -51,8 +52,14 @@ public:
     nbSystem* system() const { return system_.get(); }
     void delete_system();
     // Replaces any previous system (and all its bodies) by the Sun, the eight
-    // planets, the Moon and Pluto at jd. The caller zeroes the momentum.
+    // planets, the Moon and Pluto at jd, the date as the clock shows it
+    // (UTC). The caller zeroes the momentum. In the high-accuracy mode the
+    // system runs on TDB from the same moment, and where the JPL ephemeris
+    // serves the date the bodies and the four largest asteroids start from
+    // it; elsewhere start_note() says why they start from the theories.
     nbSystem* create_solar_system(double jd);
+    // Empty, or what the user should hear once about the last build.
+    const std::string& start_note() const { return start_note_; }
     // Rebuilds at jd, re-creating from their elements the catalogue bodies
     // present in the old system, and zeroes the momentum.
     void set_start_date(double jd);
@@ -70,6 +77,24 @@ public:
     // metres of the IAU's unit and about the system's Sun wherever it has
     // got to; otherwise the set's own create_body.
     std::unique_ptr<nbBody> create_body(const nbOrbitalElements& set, double jd) const;
+    // Told how many of `total` bodies are made; false cancels.
+    using JoinProgress = std::function<bool(std::size_t done, std::size_t total)>;
+    // The bodies of many sets at jd, null where a set gives no finite state;
+    // empty when cancelled. In the high-accuracy mode a set osculating over
+    // KEPLER_JOIN_DAYS from jd starts on its orbit at its epoch and is
+    // carried to jd as a test particle in the field of the ephemeris'
+    // bodies (the Earth and the Moon as one), all sets of one epoch
+    // together; only where the ephemeris lacks either date does the Kepler
+    // orbit take it there. Elsewhere, and in the program's own mode, the
+    // orbit places it.
+    std::vector<std::unique_ptr<nbBody>>
+    create_bodies(const std::vector<const nbOrbitalElements*>& sets, double jd,
+                  const JoinProgress& progress = {}) const;
+    // Within this many days of its epoch a set's orbit places its body.
+    static constexpr double KEPLER_JOIN_DAYS = 1.0 / 24;
+    // The ticks of the carrying integration, days (its integrator takes
+    // sub-steps within them as the orbits ask).
+    static constexpr double JOIN_TICK_DAYS = 16;
 
     // Every caller that adds a set's body to the system goes through these,
     // so that each refuses the same things in the same order. The body is
@@ -79,6 +104,10 @@ public:
     // when the caller adds many at once) and adds it. The set stays the
     // caller's.
     BodyJoin prepare_join(const nbOrbitalElements& set) const;
+    // prepare_join for many sets at once, carried together; empty when
+    // cancelled.
+    std::vector<BodyJoin> prepare_joins(const std::vector<const nbOrbitalElements*>& sets,
+                                        const JoinProgress& progress = {}) const;
     void finish_join(BodyJoin& join, nbNearIndex* placed = nullptr);
     // Both at once.
     BodyJoin join(const nbOrbitalElements& set, nbNearIndex* placed = nullptr);
@@ -112,6 +141,7 @@ private:
     std::unique_ptr<nbSystem> system_;
     Catalogue catalogue_;
     bool high_accuracy_ = false;
+    std::string start_note_;
     // The factory the_factory named before this one, named again when this
     // one goes: a short-lived factory (a test's) leaves the process's in place.
     nbFactory* previous_;

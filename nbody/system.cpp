@@ -6,9 +6,10 @@
 
 #include "nbody/accurate_integrator.h"
 #include "nbody/force_pass.h"
+#include "nbody/time_scale.h"
 #include "nbody/worker_pair.h"
 
-nbSystem::nbSystem(double jd) : time_(jd) {}
+nbSystem::nbSystem(double jd) : time_(jd), clock_epoch_(jd) {}
 
 nbSystem::~nbSystem() {
     // Name order, as bodies are removed everywhere else.
@@ -55,11 +56,11 @@ void nbSystem::rebuild_order() const {
     order_.clear();
     order_.reserve(bodies_.size());
     for (auto& entry : bodies_)
-        if (!nbBody::is_test_particle_mass(entry.second->mass()))
+        if (entry.second->pulls())
             order_.push_back(entry.second.get());
     n_active_ = order_.size();
     for (auto& entry : bodies_)
-        if (nbBody::is_test_particle_mass(entry.second->mass()))
+        if (!entry.second->pulls())
             order_.push_back(entry.second.get());
     // The states move into a new store before any body points at it: the
     // old store still holds those not yet copied.
@@ -98,7 +99,7 @@ void nbSystem::step(double dt) {
         if (watching_)
             watch_.scan(store_.data(), n_active_, order_.size(), 0);
         accurate_->step(order_, dt, time_);
-        time_ = time_ + dt / SECONDS_PER_DAY;
+        advance_clock(dt);
     } else {
         // The plain step scans its particles while they are in the cache.
         step_semi_implicit_euler(dt);
@@ -109,6 +110,24 @@ void nbSystem::step(double dt) {
                             ? nbApproachWatch::Scheme::RungeKutta4
                             : nbApproachWatch::Scheme::SemiImplicitEuler);
     watching_ = false;
+}
+
+void nbSystem::advance_clock(double dt) {
+    if (dt != clock_step_ || clock_steps_ == 0) {
+        clock_epoch_ = time_;
+        clock_step_ = dt;
+        clock_steps_ = 0;
+    }
+    ++clock_steps_;
+    time_ = clock_epoch_ + clock_steps_ * dt / SECONDS_PER_DAY;
+}
+
+double nbSystem::clock_of(double jd) const {
+    return time_scale_ == TimeScale::TDB ? tdb_to_utc(jd) : jd;
+}
+
+double nbSystem::time_of_clock(double jd_utc) const {
+    return time_scale_ == TimeScale::TDB ? utc_to_tdb(jd_utc) : jd_utc;
 }
 
 void nbSystem::step_semi_implicit_euler(double dt) {
@@ -131,7 +150,7 @@ void nbSystem::step_semi_implicit_euler(double dt) {
     } else {
         step_share(0, 1, dt);
     }
-    time_ = time_ + dt / SECONDS_PER_DAY;
+    advance_clock(dt);
 }
 
 void nbSystem::step_share(int part, int parts, double dt) {
@@ -206,6 +225,14 @@ void nbSystem::zero_momentum() {
     const vec3d s = p * (-1 / m);
     for (const auto& [name, body] : bodies_)
         body->add_velocity(s);
+}
+
+std::vector<nbApproach> approaches_on_clock(const nbSystem& system) {
+    std::vector<nbApproach> events = system.approaches().events();
+    if (system.time_scale() != nbSystem::TimeScale::UTC)
+        for (nbApproach& e : events)
+            e.jd = system.clock_of(e.jd);
+    return events;
 }
 
 std::string first_non_finite_body(const nbSystem& system) {

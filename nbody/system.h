@@ -35,8 +35,20 @@ public:
     nbSystem(const nbSystem&) = delete;
     nbSystem& operator=(const nbSystem&) = delete;
 
-    // Simulation time, a Julian date.
+    // Simulation time, a Julian date. After n steps of one length it is the
+    // time that length began plus n steps, never a running sum.
     double time() const { return time_; }
+
+    // What time() counts: the date as given (UTC) in the program's own mode,
+    // TDB in the high-accuracy mode, whose ephemeris and element epochs run
+    // on it.
+    enum class TimeScale { UTC, TDB };
+    TimeScale time_scale() const { return time_scale_; }
+    void set_time_scale(TimeScale scale) { time_scale_ = scale; }
+    // A moment of the system's time as the clock shows it (UTC), and back.
+    double clock_of(double jd) const;
+    double time_of_clock(double jd_utc) const;
+    double clock_time() const { return clock_of(time_); }
 
     nbBody* find(const std::string& name) const;
 
@@ -102,7 +114,15 @@ private:
     // of the test particles.
     void step_share(int part, int parts, double dt);
 
+    // Moves the clock over one step of dt seconds.
+    void advance_clock(double dt);
+
     double time_;
+    TimeScale time_scale_ = TimeScale::UTC;
+    // The clock counts steps of one length from where that length began.
+    double clock_epoch_;
+    double clock_step_ = 0;
+    double clock_steps_ = 0;
     Integrator integrator_ = Integrator::SemiImplicitEuler;
     std::unique_ptr<nbAccurateIntegrator> accurate_;
     BodyMap bodies_;
@@ -140,6 +160,9 @@ std::string body_within(const nbSystem& system, const vec3d& p, double metres = 
 // makes every force of the next step non-finite, so whoever steps the
 // system checks this and stops there.
 std::string first_non_finite_body(const nbSystem& system);
+
+// The close approaches found so far, their times on the clock (UTC).
+std::vector<nbApproach> approaches_on_clock(const nbSystem& system);
 
 // One step of dt, then first_non_finite_body: the name where whoever steps
 // the system stops, empty while every state is finite.

@@ -396,7 +396,7 @@ void wxDCDraw::draw_body(wxDC& dc, const nbBody& body) const {
 
 void wxDCDraw::draw_clock(wxDC& dc, const nbSystem& system) const {
     dc.SetTextForeground(*wxWHITE);
-    dc.DrawText(clock_label(system.time()), 10, 10);
+    dc.DrawText(clock_label(system.clock_time()), 10, 10);
 }
 
 wxString clock_label(double jd) {

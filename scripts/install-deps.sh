@@ -19,6 +19,10 @@ packages=(
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev ffmpeg
   # Boost.Odeint (header-only) for the high-accuracy mode's integrator.
   libboost-dev
+  # The high-accuracy mode starts from JPL's ephemeris (the Swiss Ephemeris
+  # and its files for 1800-2399); the accuracy page reads the same files
+  # through the library's own swetest.
+  libswe-dev swe-basic-data swetest
   # The accuracy comparison (scripts/accuracy.py, Debian's /usr/bin/python3):
   # the IAU's ERFA library, and PyEphem for Pluto, which ERFA lacks.
   python3-erfa python3-ephem python3-numpy

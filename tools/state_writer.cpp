@@ -75,7 +75,7 @@ void StateWriter::begin() {
 }
 
 void StateWriter::write(long step, const nbSystem& system) {
-    const std::string jd = format_number(system.time());
+    const std::string jd = format_number(system.clock_time());
     if (format_ == Format::Csv) {
         for (const auto& entry : system) {
             const nbBody& b = *entry.second;
@@ -89,7 +89,7 @@ void StateWriter::write(long step, const nbSystem& system) {
     }
     put(first_state_ ? "\n" : ",\n");
     first_state_ = false;
-    put("  {\"step\": " + std::to_string(step) + ", \"jd\": " + json_number(system.time()) +
+    put("  {\"step\": " + std::to_string(step) + ", \"jd\": " + json_number(system.clock_time()) +
         ", \"bodies\": [");
     bool first_body = true;
     for (const auto& entry : system) {

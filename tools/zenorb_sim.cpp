@@ -188,6 +188,8 @@ int main(int argc, char** argv) {
     factory.set_high_accuracy(options.accurate);
     nbSystem* system =
         start_simulation(factory, scene, jd, options.width, options.height, options.zero_momentum);
+    if (!factory.start_note().empty())
+        warn(factory.start_note());
 
     if (!options.catalogue_dir.empty()) {
         const std::string& dir = options.catalogue_dir;
@@ -326,7 +328,7 @@ int main(int argc, char** argv) {
     std::string csv_error;
     if (!options.approaches_file.empty() &&
         !write_file_atomically(options.approaches_file,
-                               approaches_csv(system->approaches().events()), csv_error))
+                               approaches_csv(approaches_on_clock(*system)), csv_error))
         return fail(EXIT_INPUT, "cannot write the approaches file '" + options.approaches_file +
                                     "': " + csv_error);
     if (!film_ok)

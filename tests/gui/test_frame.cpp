@@ -319,16 +319,18 @@ TEST_F(MainFrame, HighAccuracyRebuildsAtTheStartDateKeepingCatalogueBodiesAndRun
     box->SetValue(true);
     command(box, wxEVT_CHECKBOX);
     EXPECT_EQ(switch_anyway.messages.size(), 1u);
-    EXPECT_DOUBLE_EQ(system().time(), jd);
+    // The clock shows UTC; the mode runs on TDB, 64 s ahead in 2000.
+    EXPECT_NEAR(system().clock_time(), jd, 1e-9);
+    EXPECT_NEAR((system().time() - jd) * SECONDS_PER_DAY, 64.184, 1e-3);
     EXPECT_EQ(system().integrator(), nbSystem::Integrator::HighAccuracy);
     EXPECT_EQ(system().find("Sun")->mass(), accurate_mass(SolarBody::Sun));
     EXPECT_NE(system().find(name), nullptr) << "the catalogue body was lost";
-    EXPECT_EQ(system().size(), 12u);
+    EXPECT_EQ(system().size(), 16u) << "the eleven, the ephemeris' four asteroids and the comet";
     EXPECT_TRUE(frame->IsRunning());
     EXPECT_EQ(gravitate()->GetLabel(), "Pause");
     EXPECT_EQ(selection(track()), "Sun");
     tick();
-    EXPECT_NEAR(system().time() - jd, 0.26, 1e-9) << "it goes on from the new date";
+    EXPECT_NEAR(system().clock_time() - jd, 0.26, 1e-9) << "it goes on from the new date";
 
     box->SetValue(false);
     command(box, wxEVT_CHECKBOX);
@@ -347,16 +349,13 @@ TEST_F(MainFrame, HighAccuracyTicksGiveTheStatesOfTheSimulatorsAccurateMode) {
     wxCheckBox* box = find<wxCheckBox>("ID_CHECKBOX11");
     box->SetValue(true);
     command(box, wxEVT_CHECKBOX);
-    const double start = system().time();
     press_gravitate();
     const int ticks = 40;
     for (int k = 0; k < ticks; ++k)
         tick();
 
-    char jd[32];
-    std::snprintf(jd, sizeof jd, "%.17g", start);
     const std::string command =
-        std::string(ZENORB_SIM) + " --accurate --jd " + jd + " --steps " + std::to_string(ticks);
+        std::string(ZENORB_SIM) + " --accurate --date 2025-01-01 --steps " + std::to_string(ticks);
     FILE* pipe = popen(command.c_str(), "r");
     ASSERT_NE(pipe, nullptr);
     std::string out;

@@ -22,6 +22,7 @@ namespace {
 
 const double J2000 = 2451545.0;
 const double JD_2025 = 2460676.5; // 2025-01-01 0h
+const double JD_1750 = 2360234.5; // 1750-01-01 0h, before the ephemeris' files
 const double ARCSECOND = 4.84813681109536e-6;
 const double PI = 3.14159265358979323846;
 // The Sun's pull in the high-accuracy mode, m^3/s^2.
@@ -180,20 +181,19 @@ TEST(AccurateIntegrator, ACircularOrbitClosesAfterOnePeriodWhateverTheTick) {
     for (int ticks : {40, 1400}) {
         nbSystem s(J2000);
         s.set_integrator(nbSystem::Integrator::HighAccuracy);
-        s.add("Sun", point("Sun", m_sun, vec3d()));
+        // Not named the Sun: relativity, which the Sun's pull carries in
+        // this mode, would turn the orbit 0.04" a year.
+        s.add("Star", point("Star", m_sun, vec3d()));
         s.add("Planet", point("Planet", 1.0, vec3d(r, 0, 0), vec3d(0, speed, 0)));
         const double dt = period_days * SECONDS_PER_DAY / ticks;
-        double t = J2000;
-        for (int k = 0; k < ticks; ++k) {
+        for (int k = 0; k < ticks; ++k)
             s.step(dt);
-            t = t + dt / SECONDS_PER_DAY;
-        }
-        EXPECT_EQ(s.time(), t) << "the clock goes as the plain step's";
+        EXPECT_EQ(s.time(), J2000 + ticks * dt / SECONDS_PER_DAY) << "the clock counts steps";
         const vec3d p = s.find("Planet")->position();
         EXPECT_LT(vec3d(r, 0, 0).distance(p), 1e-9 * r) << ticks << " ticks";
         EXPECT_GE(s.accurate_integrator()->substeps(), ticks);
         // The light planet pulls nothing: the Sun stays exactly at rest.
-        EXPECT_EQ(s.find("Sun")->position().length(), 0.0);
+        EXPECT_EQ(s.find("Star")->position().length(), 0.0);
         EXPECT_EQ(s.find("Sun")->velocity().length(), 0.0);
     }
 }
@@ -340,13 +340,17 @@ TEST(AccurateIntegrator, AFallThroughTheSunStillEndsTheTick) {
     EXPECT_NEAR(s.time(), J2000 + 0.5, 1e-9);
 }
 
-TEST(AccurateFactory, BuildsInJ2000WithTheDe430MassesAndStepsWithTheIntegrator) {
+// Outside the ephemeris' years the mode starts from the theories, and says so.
+TEST(AccurateFactory, BeyondTheEphemerisBuildsInJ2000WithTheDe430Masses) {
     init_default_graphics();
     nbFactory factory;
     EXPECT_FALSE(factory.high_accuracy()) << "off until asked for";
     factory.set_high_accuracy(true);
-    nbSystem* s = factory.create_solar_system(JD_2025);
+    nbSystem* s = factory.create_solar_system(JD_1750);
+    EXPECT_NE(factory.start_note().find("1800 to 2399"), std::string::npos) << factory.start_note();
     EXPECT_EQ(s->integrator(), nbSystem::Integrator::HighAccuracy);
+    EXPECT_EQ(s->time_scale(), nbSystem::TimeScale::TDB);
+    EXPECT_GT(s->time(), JD_1750) << "TDB runs ahead of UTC";
     ASSERT_EQ(s->size(), 11u);
     EXPECT_NE(dynamic_cast<nbBodySatellite*>(s->find("Moon")), nullptr);
     const nbBody* sun = s->find("Sun");
@@ -354,7 +358,7 @@ TEST(AccurateFactory, BuildsInJ2000WithTheDe430MassesAndStepsWithTheIntegrator) 
     EXPECT_EQ(sun->velocity().length(), 0.0);
     EXPECT_EQ(sun->mass(), accurate_mass(SolarBody::Sun));
     const nbBody* earth = s->find("Earth");
-    const BodyState expected = accurate_body_state(SolarBody::Earth, JD_2025);
+    const BodyState expected = accurate_body_state(SolarBody::Earth, s->time());
     EXPECT_EQ(earth->position().x, expected.position.x);
     EXPECT_EQ(earth->position().z, expected.position.z);
     // The fit moves the velocity by no more than some parts in 1e5.
@@ -365,8 +369,8 @@ TEST(AccurateFactory, BuildsInJ2000WithTheDe430MassesAndStepsWithTheIntegrator) 
     // The Moon's speed about the Earth is the theory's own, not the
     // spline's 1.4 m/s more.
     const double geocentric = (s->find("Moon")->velocity() - earth->velocity()).length() -
-                              (body_state(SolarBody::Moon, JD_2025).velocity -
-                               body_state(SolarBody::Earth, JD_2025).velocity)
+                              (body_state(SolarBody::Moon, s->time()).velocity -
+                               body_state(SolarBody::Earth, s->time()).velocity)
                                   .length();
     EXPECT_LT(geocentric, -0.5);
 
@@ -399,15 +403,16 @@ TEST(AccurateFactory, ANewStartDateKeepsTheModeAndTheCatalogueBodies) {
     factory.set_start_date(JD_2025);
     s = factory.system();
     EXPECT_EQ(s->integrator(), nbSystem::Integrator::HighAccuracy);
-    ASSERT_EQ(s->size(), 12u);
+    // The eleven, the four asteroids of the ephemeris and Vesta.
+    ASSERT_EQ(s->size(), 16u);
     const nbBody* body = s->find("Vesta");
     ASSERT_NE(body, nullptr);
     const double scale = IAU_ASTRONOMICAL_UNIT / ASTRONOMICAL_UNIT;
-    const vec3d p = elements_position(2.36, 0.089, 7.1, 151.2, 103.8, 2451000.5, JD_2025) * scale;
+    const vec3d p = elements_position(2.36, 0.089, 7.1, 151.2, 103.8, 2451000.5, s->time()) * scale;
     EXPECT_NEAR(body->position().distance(p), 0.0, 1e-3);
     // The velocity, less the shift that zeroed the momentum (the Sun's).
     const vec3d v =
-        elements_velocity_exact(2.36, 0.089, 7.1, 151.2, 103.8, 2451000.5, JD_2025) * scale;
+        elements_velocity_exact(2.36, 0.089, 7.1, 151.2, 103.8, 2451000.5, s->time()) * scale;
     EXPECT_NEAR((body->velocity() - s->find("Sun")->velocity()).distance(v), 0.0, 1e-6);
     EXPECT_EQ(body->graphics()->colour().green(), 0) << "the asteroid's colour";
 
@@ -456,7 +461,9 @@ double worst_moon_angle(const nbSystem& start) {
 TEST(AccurateFactory, FittedVelocitiesFollowTheTheoriesOverTheSpan) {
     nbFactory factory;
     factory.set_high_accuracy(true);
-    const nbSystem* fitted = factory.create_solar_system(J2000);
+    // Beyond the ephemeris' years, where the theories start the mode.
+    const nbSystem* fitted = factory.create_solar_system(JD_1750);
+    const double start = fitted->time();
     // The same start with the derivatives as they were before the fit.
     const struct {
         SolarBody id;
@@ -467,9 +474,9 @@ TEST(AccurateFactory, FittedVelocitiesFollowTheTheoriesOverTheSpan) {
                     {SolarBody::Jupiter, "Jupiter"}, {SolarBody::Saturn, "Saturn"},
                     {SolarBody::Uranus, "Uranus"},   {SolarBody::Neptune, "Neptune"},
                     {SolarBody::Pluto, "Pluto"}};
-    nbSystem derivative(J2000);
+    nbSystem derivative(start);
     for (const auto& b : built_in) {
-        const BodyState state = accurate_body_state(b.id, J2000);
+        const BodyState state = accurate_body_state(b.id, start);
         EXPECT_EQ(fitted->find(b.name)->position().x, state.position.x) << b.name;
         derivative.add(b.name,
                        point(b.name, fitted->find(b.name)->mass(), state.position, state.velocity));

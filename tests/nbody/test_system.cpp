@@ -305,14 +305,17 @@ TEST(ForcePass, StepsTheSolarSystemAndRandomBodiesBitForBitOnEveryPath) {
         return own;
     };
     const std::unique_ptr<nbSystem> reference = build();
-    double reference_jd = reference->time();
+    const double start_jd = reference->time();
+    double reference_jd = start_jd;
     for (int k = 0; k < 300; ++k)
         step_all_pairs(*reference, 0.26 * SECONDS_PER_DAY, reference_jd);
     on_every_path([&](ForcePath path) {
         const std::unique_ptr<nbSystem> stepped = build();
         for (int k = 0; k < 300; ++k)
             stepped->step(0.26 * SECONDS_PER_DAY);
-        EXPECT_EQ(stepped->time(), reference_jd);
+        // The clock counts steps; the reference's running sum drifts from it.
+        EXPECT_EQ(stepped->time(), start_jd + 300.0 * (0.26 * SECONDS_PER_DAY) / SECONDS_PER_DAY);
+        EXPECT_NEAR(stepped->time(), reference_jd, 1e-8);
         std::size_t differing = 0;
         for (const auto& entry : *reference) {
             const nbBody* b = stepped->find(entry.first);

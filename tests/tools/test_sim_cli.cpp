@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -132,22 +133,32 @@ TEST(SimCli, AccurateStartsInTheEclipticOfJ2000AndEndsElsewhere) {
     const SimRun own = run("--date 2025-01-01 --steps 2 --every 2");
     const SimRun accurate = run("--date 2025-01-01 --steps 2 --every 2 --accurate");
     ASSERT_EQ(accurate.status, 0) << accurate.err;
-    const auto a = lines(accurate.out), o = lines(own.out);
-    ASSERT_EQ(a.size(), o.size());
-    auto number = [](const std::string& line, int k) {
+    // Each body's line of a step, by name.
+    auto states = [](const SimRun& r, const std::string& step) {
+        std::map<std::string, std::vector<std::string>> by_name;
+        for (const std::string& line : lines(r.out))
+            if (fields(line)[0] == step)
+                by_name[fields(line)[2]] = fields(line);
+        return by_name;
+    };
+    auto number = [](const std::vector<std::string>& row, int k) {
         double v = 0;
-        EXPECT_TRUE(parse_double(fields(line)[k], v)) << line;
+        EXPECT_TRUE(parse_double(row[k], v)) << row[k];
         return v;
     };
-    EXPECT_EQ(fields(a[9])[2], "Sun");
-    EXPECT_EQ(number(a[9], 3), 0.0) << "the Sun starts at the origin";
-    EXPECT_NE(number(o[9], 3), 0.0);
-    const double own_longitude = std::atan2(number(o[1], 4), number(o[1], 3));
-    const double j2000_longitude = std::atan2(number(a[1], 4), number(a[1], 3));
-    EXPECT_NEAR((own_longitude - j2000_longitude) * 180 / M_PI * 3600, 1257, 15) << "arcseconds";
-    // After two ticks both are at the same date, in different places.
-    EXPECT_EQ(fields(a[12])[1], fields(o[12])[1]);
-    EXPECT_NE(fields(a[12])[3], fields(o[12])[3]);
+    const auto a = states(accurate, "0"), o = states(own, "0");
+    // The ephemeris' four largest asteroids pull in this mode.
+    EXPECT_EQ(a.size(), o.size() + 4);
+    EXPECT_EQ(a.count("Vesta"), 1u);
+    auto longitude = [&](const std::map<std::string, std::vector<std::string>>& m) {
+        const auto &earth = m.at("Earth"), &sun = m.at("Sun");
+        return std::atan2(number(earth, 4) - number(sun, 4), number(earth, 3) - number(sun, 3));
+    };
+    EXPECT_NEAR((longitude(o) - longitude(a)) * 180 / M_PI * 3600, 1257, 15) << "arcseconds";
+    // After two ticks both clocks show the same date (UTC), in different places.
+    const auto a2 = states(accurate, "2"), o2 = states(own, "2");
+    EXPECT_EQ(a2.at("Earth")[1], o2.at("Earth")[1]);
+    EXPECT_NE(a2.at("Earth")[3], o2.at("Earth")[3]);
 }
 
 // The usage text is where a user learns the options: each one the parser
