@@ -20,7 +20,12 @@ added from the Minor Planet Center's lists or JPL's Small-Body Database, and
 a run saved as pictures or an MP4 film.
 
 The package holds the desktop program zenorb, the headless simulator
-zenorb-sim, which prints the states without a display, and the user guide.")
+zenorb-sim, which prints the states without a display, and the user guide.
+Licence: GPL-3.0-or-later (it links the Swiss Ephemeris, AGPL-3.0).")
+# Without the ephemeris' files the high-accuracy mode starts from the
+# analytic theories and says so.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS swe-basic-data)
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 

@@ -28,6 +28,9 @@ wxAboutDialogInfo about_info() {
     info.SetVersion(ZENORB_VERSION);
     info.SetDescription(toolkit_description());
     info.AddDeveloper("The Zenorb developers");
+    info.SetLicence("Zenorb is free software under the GNU General Public License, version 3 or\n"
+                    "(at your option) any later version (GPL-3.0-or-later). It links the Swiss\n"
+                    "Ephemeris library, which is under the GNU Affero General Public License 3.");
     // Without one GTK's box shows a missing-picture sign.
     info.SetIcon(icon_bundle().GetIcon(wxSize(ABOUT_ICON_SIDE, ABOUT_ICON_SIDE)));
     const wxString guide = user_guide_url();

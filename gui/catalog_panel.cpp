@@ -265,17 +265,25 @@ bool CatalogPanel::Apply() {
         // left as it was.
         const int total = static_cast<int>(wanted.size());
         DelayedProgress progress(this, 2 * total + 1, progress_delay_ms);
+        // In the high-accuracy mode the sets are carried from their epochs
+        // together, a few long integrations rather than one per set.
+        const auto made_so_far = [&](std::size_t done, std::size_t all) {
+            cancelled = !progress.update(static_cast<int>(done),
+                                         wxString::Format(_("%s of %s objects made"),
+                                                          grouped_count(static_cast<int>(done)),
+                                                          grouped_count(static_cast<int>(all))));
+            return !cancelled;
+        };
+        cancelled = !made_so_far(0, wanted.size());
+        std::vector<BodyJoin> prepared;
+        if (!cancelled)
+            prepared = the_factory->prepare_joins(wanted, made_so_far);
+        cancelled = cancelled || (prepared.empty() && !wanted.empty());
         std::vector<BodyJoin> made;
-        made.reserve(wanted.size());
-        for (int k = 0; k < total && !cancelled; ++k) {
-            cancelled =
-                !progress.update(k, wxString::Format(_("%s of %s objects made"), grouped_count(k),
-                                                     grouped_count(total)));
-            if (cancelled)
-                break;
+        made.reserve(prepared.size());
+        for (BodyJoin& join : prepared) {
             // A set whose orbit gives no finite moving state at this date
             // makes no body; the factory gives it the state its mode wants.
-            BodyJoin join = the_factory->prepare_join(*wanted[k]);
             if (join.status == BodyJoin::Status::Unplaceable)
                 ++unplaceable;
             if (join.status == BodyJoin::Status::Made)

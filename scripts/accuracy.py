@@ -91,6 +91,11 @@ def run_sim(sim, date, steps, accurate):
         fields = line.split(",")
         jd = float(fields[1])
         positions[fields[2]] = np.array([float(v) for v in fields[3:6]])
+    if accurate:
+        # The high-accuracy mode shows UTC; the references take TT.
+        tai = erfa.utctai(jd, 0.0)
+        tt = erfa.taitt(*tai)
+        jd = tt[0] + tt[1]
     return jd, positions
 
 
@@ -250,19 +255,22 @@ def page(results):
         "theory; the theory itself is within 18.3″ and 31.7 km of ELP/MPP02. Pluto's",
         "two theories, Meeus' (the simulator's) and Chapront's, are fits to JPL",
         "ephemerides that disagree by several arcseconds at the start (see the last",
-        "table), more than PyEphem's own 1″. Dates are taken as Terrestrial Time.",
+        "table), more than PyEphem's own 1″. The program's own mode's dates are",
+        "taken as Terrestrial Time; the high-accuracy mode's, which it shows as",
+        "UTC, are turned into TT with the leap seconds.",
         "",
         "## High-accuracy mode",
         "",
-        "The frame's \"High accuracy\" check box, `zenorb-sim --accurate`: all bodies",
-        "in the ecliptic and equinox of J2000.0 (the planets and the Moon precessed",
-        "from the ecliptic of the date, the Moon's nutation taken out), the masses",
-        "of DE430, velocities fitted by least squares so that the integrated motion",
-        "follows the theories over the 180 days after the start (the Earth and the",
-        "Moon as their barycentre and the Moon's offset), and each step crossed by",
-        "an adaptive Bulirsch–Stoer integrator (Boost.Odeint) in sub-steps.",
-        "Compared in the ecliptic of J2000.0. The figures up to 30 days lie within",
-        "the fitted span, those after a year and ten years beyond it.",
+        "The frame's \"High accuracy\" check box, `zenorb-sim --accurate`: the Sun,",
+        "the planets, the Moon, Pluto and the four largest asteroids (Ceres,",
+        "Pallas, Juno, Vesta) start from JPL's DE431 as the Swiss Ephemeris",
+        "compresses it, in the ecliptic and equinox of J2000.0, with the masses of",
+        "DE430/DE431; the Sun's post-Newtonian pull and the Earth's J2 are added to",
+        "Newton's, time runs as TDB, and each step is crossed by an adaptive",
+        "Bulirsch–Stoer integrator (Boost.Odeint) in sub-steps. Compared in the",
+        "ecliptic of J2000.0. Against the ephemeris itself the planets stay within",
+        "0.09″ after a year and 1.9″ after ten, the Moon within 1.8″ and 18″: the",
+        "references below are the coarser of the two.",
         "",
     ]
     out += trajectory_table(results[True])
