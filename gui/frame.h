@@ -60,10 +60,13 @@ public:
         ID_ROTATE_UP,
         ID_ROTATE_DOWN,
         ID_HOME_VIEW,
-        ID_FOLLOW
+        ID_FOLLOW,
+        ID_RUN_TO_DATE
     };
 
     static constexpr int DEFAULT_REFRESH_MS = 55;
+    // How often "Run to date..." draws the picture on its way, ms.
+    static constexpr long RUN_TO_PICTURE_MS = 500;
 
     ZenorbFrame(wxWindow* parent, wxWindowID id = wxID_ANY);
     ~ZenorbFrame() override;
@@ -146,6 +149,10 @@ private:
     void OnReverse(wxCommandEvent& event);
     void OnFasterSlower(wxCommandEvent& event);
     void OnGoToDate(wxCommandEvent& event);
+    void OnRunToDate(wxCommandEvent& event);
+    // Carries the present system to the clock's moment jd_clock, with a
+    // progress dialog that can cancel, and pauses there.
+    void RunToDate(double jd_clock);
     void OnRotateStep(wxCommandEvent& event);
     void OnHomeView(wxCommandEvent& event);
     void OnFollow(wxCommandEvent& event);

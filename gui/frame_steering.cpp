@@ -5,15 +5,21 @@
 
 #include <wx/menu.h>
 #include <wx/panel.h>
+#include <wx/progdlg.h>
+#include <wx/stopwatch.h>
 #include <wx/textctrl.h>
 
 #include "datebridge/date_bridge.h"
 #include "gui/frame.h"
 #include "gui/go_to_date_dialog.h"
+#include "gui/list_columns.h"
 #include "gui/widgets/choice_wx.h"
 #include "gui/widgets/date_generic_ctrl.h"
 #include "gui/widgets/spin_ctrl_dbl.h"
 #include "nbody/factory.h"
+#include "nbody/run_to.h"
+#include "nbody/units.h"
+#include "render/scene.h"
 #include "render/view_commands.h"
 
 void ZenorbFrame::AddSteeringMenus(wxMenuBar* menus, wxMenu* view) {
@@ -24,7 +30,10 @@ void ZenorbFrame::AddSteeringMenus(wxMenuBar* menus, wxMenu* view) {
     simulation->Append(ID_SLOWER, "Slower\t[", "Halve the time step");
     simulation->AppendSeparator();
     simulation->Append(ID_GO_TO_DATE, "Go to date...\tCtrl+G",
-                       "Build the solar system anew at a date and time of day");
+                       "Build the solar system anew at a date and time of day, from the theories "
+                       "and the elements");
+    simulation->Append(ID_RUN_TO_DATE, "Run to date...\tCtrl+T",
+                       "Integrate the present system to a date and time of day and pause there");
     menus->Append(simulation, "Simulation");
 
     view->AppendSeparator();
@@ -42,6 +51,7 @@ void ZenorbFrame::AddSteeringMenus(wxMenuBar* menus, wxMenu* view) {
     Bind(wxEVT_MENU, &ZenorbFrame::OnFasterSlower, this, ID_FASTER);
     Bind(wxEVT_MENU, &ZenorbFrame::OnFasterSlower, this, ID_SLOWER);
     Bind(wxEVT_MENU, &ZenorbFrame::OnGoToDate, this, ID_GO_TO_DATE);
+    Bind(wxEVT_MENU, &ZenorbFrame::OnRunToDate, this, ID_RUN_TO_DATE);
     Bind(wxEVT_MENU, &ZenorbFrame::OnRotateStep, this, ID_ROTATE_LEFT, ID_ROTATE_DOWN);
     Bind(wxEVT_MENU, &ZenorbFrame::OnHomeView, this, ID_HOME_VIEW);
     Bind(wxEVT_MENU, &ZenorbFrame::OnFollow, this, ID_FOLLOW);
@@ -138,6 +148,59 @@ void ZenorbFrame::OnGoToDate(wxCommandEvent&) {
         return;
     }
     RebuildAt(jd);
+}
+
+void ZenorbFrame::OnRunToDate(wxCommandEvent&) {
+    const nbSystem* system = the_factory ? the_factory->system() : nullptr;
+    if (!system)
+        return;
+    GoToDateDialog dialog(this, system->clock_time(), GoToDateDialog::Purpose::Run);
+    if (dialog.ShowModal() != wxID_OK)
+        return;
+    double jd = 0;
+    wxString error;
+    if (!dialog.GetJd(jd, error)) {
+        SetStatusText("Run to date: " + error);
+        return;
+    }
+    RunToDate(jd);
+}
+
+void ZenorbFrame::RunToDate(double jd_clock) {
+    nbSystem* system = the_factory ? the_factory->system() : nullptr;
+    if (!system)
+        return;
+    SetRunning(false);
+    const wxString target = clock_label(jd_clock);
+    wxProgressDialog progress("Run to date", "Running to " + target + "...", 1000, this,
+                              wxPD_APP_MODAL | wxPD_CAN_ABORT | wxPD_ELAPSED_TIME |
+                                  wxPD_REMAINING_TIME | wxPD_AUTO_HIDE);
+    // The picture now and then, not each step: drawing costs more than
+    // most steps.
+    wxStopWatch since_picture;
+    const RunTo run =
+        run_to(*system, jd_clock, timestep->GetValue() * SECONDS_PER_DAY, [&](double fraction) {
+            if (since_picture.Time() > RUN_TO_PICTURE_MS) {
+                since_picture.Start();
+                RedrawScene();
+            }
+            return progress.Update(static_cast<int>(fraction * 999));
+        });
+    UpdateApproaches();
+    UpdateSeparation();
+    RedrawScene();
+    switch (run.status) {
+    case RunTo::Status::Reached:
+        SetStatusText("Ran to " + target + " in " + grouped_count(run.steps) + " steps; paused.");
+        break;
+    case RunTo::Status::Cancelled:
+        SetStatusText("Run to date cancelled at " + clock_label(system->clock_time()) +
+                      "; paused.");
+        break;
+    case RunTo::Status::NonFinite:
+        PauseForNonFinite(run.lost);
+        break;
+    }
 }
 
 void ZenorbFrame::RebuildAt(double jd) {

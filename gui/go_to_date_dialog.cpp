@@ -31,10 +31,25 @@ bool parse_time_of_day(const wxString& text, int& hour, int& minute, int& second
     return hour <= 23 && minute <= 59 && second <= 59;
 }
 
-GoToDateDialog::GoToDateDialog(wxWindow* parent, double jd)
-    : wxDialog(parent, wxID_ANY, "Go to date", wxDefaultPosition, wxDefaultSize,
-               wxDEFAULT_DIALOG_STYLE, "GoToDate") {
+GoToDateDialog::GoToDateDialog(wxWindow* parent, double jd, Purpose purpose)
+    : wxDialog(parent, wxID_ANY, purpose == Purpose::Run ? "Run to date" : "Go to date",
+               wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE,
+               purpose == Purpose::Run ? "RunToDate" : "GoToDate") {
     auto* column = new wxBoxSizer(wxVERTICAL);
+    // Which of the two it is matters: one keeps what the simulation has
+    // done, the other starts afresh from the theories and the elements.
+    auto* note = new wxStaticText(
+        this, wxID_ANY,
+        purpose == Purpose::Run
+            ? "Integrates the present system, forwards or backwards, to this moment "
+              "and pauses there."
+            : "Builds the solar system anew at this moment: the planets from their "
+              "theories (or the ephemeris), comets and asteroids from their elements. "
+              "What the simulation has done so far is not carried over; "
+              "Run to date... carries it.",
+        wxDefaultPosition, wxDefaultSize, 0, "note");
+    note->Wrap(FromDIP(360));
+    column->Add(note, 0, wxLEFT | wxRIGHT | wxTOP, 10);
     auto* grid = new wxFlexGridSizer(2, 5, 5);
     grid->Add(new wxStaticText(this, wxID_ANY, "Date"), 0, wxALIGN_CENTER_VERTICAL);
     date = new wxDateGenericCtrl(this, wxID_ANY, wxDefaultPosition, wxSize(200, -1));

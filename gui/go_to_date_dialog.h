@@ -1,5 +1,6 @@
-// "Go to date...": a day and a time of day (UTC) at which the system is
-// built anew.
+// "Go to date..." (the system built anew at a day and time of day, UTC) and
+// "Run to date..." (the present system carried there): the same question,
+// with a line saying which of the two it is.
 #pragma once
 
 #include <wx/dialog.h>
@@ -10,8 +11,9 @@ class wxTextCtrl;
 
 class GoToDateDialog : public wxDialog {
 public:
+    enum class Purpose { Rebuild, Run };
     // Opens on the day and time of jd.
-    GoToDateDialog(wxWindow* parent, double jd);
+    GoToDateDialog(wxWindow* parent, double jd, Purpose purpose = Purpose::Rebuild);
 
     wxDateGenericCtrl* GetDateCtrl() const { return date; }
     wxTextCtrl* GetTimeCtrl() const { return time; }

@@ -1224,6 +1224,46 @@ TEST_F(MainFrame, GoToDateRebuildsAtTheDayAndTimeOfDayChosen) {
     the_factory->clear_catalogue();
 }
 
+// "Run to date..." carries the system it has, forwards and backwards, to
+// the moment chosen and pauses there; "Go to date..." says that it builds
+// anew instead.
+TEST_F(MainFrame, RunToDateCarriesThePresentSystemAndPauses) {
+    const std::string comet = add_catalogue_comet();
+    ASSERT_FALSE(comet.empty());
+    press_gravitate();
+    tick();
+    const nbSystem* before = &system();
+    const vec3d comet_at = system().find(comet)->position();
+    const struct {
+        int day;
+        const char* time;
+    } moments[] = {{20, "06:00"}, {3, "00:00:30"}};
+    for (const auto& m : moments) {
+        GoToDateAnswer answer(wxDateTime(m.day, wxDateTime::Feb, 2001), m.time);
+        find<wxDateGenericCtrl>("ID_DATEPICKERCTRL1"); // the frame is up
+        menu(ZenorbFrame::ID_RUN_TO_DATE);
+        ASSERT_EQ(answer.shown, 1);
+    }
+    // The second moment: 2001-02-03 00:00:30, reached backwards.
+    const double jd = datetime_to_jd(wxDateTime(3, wxDateTime::Feb, 2001)) + 30 / 86400.0;
+    EXPECT_EQ(&system(), before) << "run, not rebuilt";
+    EXPECT_NEAR(system().clock_time(), jd, 1e-9);
+    EXPECT_NE(system().find(comet)->position().x, comet_at.x);
+    EXPECT_FALSE(frame->IsRunning()) << "it pauses there";
+    EXPECT_TRUE(frame->GetStatusBar()->GetStatusText().StartsWith("Ran to 2001-02-03 00:00:30"))
+        << frame->GetStatusBar()->GetStatusText();
+
+    GoToDateDialog go(frame, jd);
+    GoToDateDialog run(frame, jd, GoToDateDialog::Purpose::Run);
+    auto note = [](const wxDialog& d) {
+        return static_cast<wxStaticText*>(d.FindWindow("note"))->GetLabel();
+    };
+    EXPECT_TRUE(note(go).Contains("anew")) << note(go);
+    EXPECT_TRUE(note(run).Contains("present system")) << note(run);
+    EXPECT_EQ(run.GetTitle(), "Run to date");
+    the_factory->clear_catalogue();
+}
+
 // A picture slower than the refresh period, on purpose.
 class SlowPictureFrame : public ZenorbFrame {
 public:
