@@ -3,7 +3,10 @@
 // the desktop program must still draw 17 ticks a second.
 #include <benchmark/benchmark.h>
 
+#include <memory>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "bench/main_belt.h"
 #include "nbody/accurate_integrator.h"
@@ -47,6 +50,31 @@ void BM_AccurateTick(benchmark::State& state) {
     tick_counters(state, *system, substeps, evaluations);
 }
 BENCHMARK(BM_AccurateTick)->Arg(0)->Arg(989)->Arg(40000)->Unit(benchmark::kMicrosecond);
+
+// Joining range(0) catalogue sets whose elements osculate a year before the
+// system's date: each carried from its epoch in the ephemeris' field, all
+// of one epoch together, as the catalogue page's Apply makes them.
+void BM_JoinFromAYearAway(benchmark::State& state) {
+    nbFactory factory;
+    factory.set_high_accuracy(true);
+    const nbSystem* system = factory.create_solar_system(JD);
+    std::mt19937_64 rng(1801);
+    std::uniform_real_distribution<double> a(2.1, 3.3), e(0, 0.3), i(0, 25), angle(0, 360);
+    std::vector<std::unique_ptr<nbOrbitalElementsAsteroid>> sets;
+    std::vector<const nbOrbitalElements*> wanted;
+    for (int k = 0; k < state.range(0); ++k) {
+        sets.push_back(std::make_unique<nbOrbitalElementsAsteroid>(
+            "(" + std::to_string(k + 1) + ") Bench", a(rng), e(rng), i(rng), angle(rng), angle(rng),
+            0, system->time() - 365, angle(rng)));
+        sets.back()->set_osculation_jd(system->time() - 365);
+        wanted.push_back(sets.back().get());
+    }
+    for (auto _ : state) {
+        std::vector<BodyJoin> joins = factory.prepare_joins(wanted);
+        benchmark::DoNotOptimize(joins.data());
+    }
+}
+BENCHMARK(BM_JoinFromAYearAway)->Arg(1000)->Arg(40000)->Iterations(1)->Unit(benchmark::kSecond);
 
 // The longest tick the frame allows, 30 days.
 void BM_AccurateLongTick(benchmark::State& state) {

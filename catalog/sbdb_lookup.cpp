@@ -199,6 +199,10 @@ LookupResult parse_sbdb_answer(const std::string& text) {
         set = std::make_unique<nbOrbitalElementsAsteroid>(name, *a, *e, *i, *w, *om, *tp, *epoch,
                                                           element("ma").value_or(0));
 
+    // The database's elements osculate at their epoch: the high-accuracy
+    // mode carries the body from there.
+    set->set_osculation_jd(*epoch);
+
     const auto physical = records(answer, "phys_par");
     const auto gm = physical.find("GM");
     if (gm != physical.end())

@@ -121,7 +121,9 @@ using Track = std::vector<std::vector<vec3d>>; // by sample, then by block
 
 class Fit {
 public:
-    Fit(const std::vector<StartingBody>& bodies, double jd) : bodies_(bodies), jd_(jd) {
+    Fit(const std::vector<StartingBody>& bodies, double jd, const PositionSource& position_at,
+        const std::vector<const nbBody*>& others)
+        : bodies_(bodies), others_(others), jd_(jd) {
         const nbBody& earth = body(SolarBody::Earth);
         const nbBody& moon = body(SolarBody::Moon);
         mu_ = moon.mass() / (moon.mass() + earth.mass());
@@ -137,11 +139,11 @@ public:
         }
         for (int k = 1; k <= static_cast<int>(FIT_DAYS); ++k) {
             const double t = jd + k;
-            const vec3d e = j2000_position(SolarBody::Earth, t);
-            const vec3d m = j2000_position(SolarBody::Moon, t);
+            const vec3d e = position_at(SolarBody::Earth, t);
+            const vec3d m = position_at(SolarBody::Moon, t);
             std::vector<vec3d> row;
             for (const Block& block : blocks_)
-                row.push_back(judged(block.id, j2000_position(block.id, t), e, m));
+                row.push_back(judged(block.id, position_at(block.id, t), e, m));
             theory_.push_back(row);
         }
     }
@@ -247,6 +249,13 @@ private:
             copy_of[k] = copy.get();
             trial.add(b.name(), std::move(copy));
         }
+        // Bodies that pull but are not fitted (the ephemeris' asteroids).
+        for (const nbBody* b : others_) {
+            auto copy =
+                std::make_unique<nbBody>(b->name(), b->mass(), 1, b->position(), b->velocity());
+            copy->set_perturber(b->pulls());
+            trial.add(b->name(), std::move(copy));
+        }
         auto at = [&](SolarBody id) {
             for (std::size_t k = 0; k < bodies_.size(); ++k)
                 if (bodies_[k].id == id)
@@ -268,6 +277,7 @@ private:
     }
 
     std::vector<StartingBody> bodies_;
+    std::vector<const nbBody*> others_;
     double jd_;
     double mu_ = 0;
     std::vector<Block> blocks_;
@@ -276,6 +286,7 @@ private:
 
 } // namespace
 
-void fit_velocities(const std::vector<StartingBody>& bodies, double jd) {
-    Fit(bodies, jd).run();
+void fit_velocities(const std::vector<StartingBody>& bodies, double jd,
+                    const PositionSource& position_at, const std::vector<const nbBody*>& others) {
+    Fit(bodies, jd, position_at ? position_at : PositionSource(j2000_position), others).run();
 }

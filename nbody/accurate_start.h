@@ -59,4 +59,13 @@ constexpr double FIT_DAYS = 180;
 // Earth): enough to turn the Moon half a degree a year. The Earth and the
 // Moon are fitted as their barycentre and the Moon's offset from the
 // Earth. `bodies` are the Sun and the ten others, the Sun at the origin.
-void fit_velocities(const std::vector<StartingBody>& bodies, double jd);
+//
+// The positions followed are the theories' unless `position_at` gives
+// others (heliocentric, m, in the ecliptic of J2000.0): the ephemeris',
+// whose velocities are finer than the theories' but still some parts in
+// 1e8 off, enough to carry Mercury 30 km and the Moon 1.5" off in a year.
+// `others` pull in the fit's trials without being fitted.
+using PositionSource = std::function<vec3d(SolarBody, double)>;
+void fit_velocities(const std::vector<StartingBody>& bodies, double jd,
+                    const PositionSource& position_at = {},
+                    const std::vector<const nbBody*>& others = {});

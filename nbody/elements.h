@@ -80,6 +80,7 @@ public:
     // When the elements were osculating (the date of an asteroid line's
     // mean anomaly), JD; 0 where the set does not say.
     double osculation_jd() const { return osculation_jd_; }
+    void set_osculation_jd(double jd) { osculation_jd_ = jd; }
     double mass() const { return mass_; }
     bool valid() const { return valid_; }
     double perihelion_distance() const { return (1 - e_) * a_; }

@@ -112,6 +112,26 @@ std::unique_ptr<nbSystem> ephemeris_system(const std::vector<BodyState>& ephemer
     return system;
 }
 
+// The built-in bodies' velocities fitted so that their integrated motion
+// follows the ephemeris' positions over FIT_DAYS, the asteroids pulling.
+void fit_to_ephemeris(nbSystem& system, double jd) {
+    std::vector<StartingBody> starting;
+    const BuiltInBody* rows = built_in_bodies();
+    for (int k = 0; k < BUILT_IN_COUNT; ++k)
+        starting.push_back({rows[k].id, system.find(rows[k].name)});
+    std::vector<const nbBody*> others;
+    const EphemerisAsteroid* asteroids = ephemeris_asteroids();
+    for (int k = 0; k < EPHEMERIS_ASTEROID_COUNT; ++k)
+        others.push_back(system.find(asteroids[k].name));
+    const PositionSource about_sun = [](SolarBody id, double t) {
+        BodyState state;
+        if (id == SolarBody::Sun || !ephemeris_state(ephemeris_body(id), t, state, nullptr, true))
+            return vec3d();
+        return state.position;
+    };
+    fit_velocities(starting, jd, about_sun, others);
+}
+
 } // namespace
 
 nbSystem* nbFactory::create_solar_system(double jd) {
@@ -121,9 +141,10 @@ nbSystem* nbFactory::create_solar_system(double jd) {
     if (high_accuracy_) {
         std::vector<BodyState> ephemeris;
         std::string why;
-        if (ephemeris_states(start, ephemeris, why))
+        if (ephemeris_states(start, ephemeris, why)) {
             system_ = ephemeris_system(ephemeris, start, true);
-        else
+            fit_to_ephemeris(*system_, start);
+        } else
             start_note_ = "High accuracy: the JPL ephemeris serves 1800 to 2399 (" + why +
                           "); the bodies start from the analytic theories.";
     }

@@ -1,5 +1,6 @@
 #include "nbody/jpl_ephemeris.h"
 
+#include <algorithm>
 #include <cmath>
 #include <mutex>
 
@@ -159,23 +160,54 @@ bool ephemeris_covers(double jd_tdb) {
     return true;
 }
 
-double tt_minus_utc(double jd_utc) {
-    if (!std::isfinite(jd_utc))
-        return 0;
+namespace {
+
+// TT - UTC as the library gives it, s: from its leap seconds from 1972 on,
+// from its Delta T before, and beyond its table from its Delta T forecast.
+double library_tt_minus_utc(double jd_utc) {
     int year, month, day;
     double hours;
     double tt_ut[2] = {};
     char error[AS_MAXCH] = "";
-    {
-        std::lock_guard<std::mutex> hold(library_lock());
-        set_path_once();
-        swe_revjul(jd_utc, SE_GREG_CAL, &year, &month, &day, &hours);
-        // The whole day's UTC midnight, then the hours: the library reads
-        // a leap second's minute as 61 seconds long, which a fraction of
-        // a day cannot say.
-        if (swe_utc_to_jd(year, month, day, 0, 0, 0.0, SE_GREG_CAL, tt_ut, error) < 0)
-            return 69.184; // beyond its calendar: today's offset
-    }
+    std::lock_guard<std::mutex> hold(library_lock());
+    set_path_once();
+    swe_revjul(jd_utc, SE_GREG_CAL, &year, &month, &day, &hours);
+    // The whole day's UTC midnight: the library reads a leap second's
+    // minute as 61 seconds long, which a fraction of a day cannot say.
+    if (swe_utc_to_jd(year, month, day, 0, 0, 0.0, SE_GREG_CAL, tt_ut, error) < 0)
+        return std::nan("");
     const double midnight = std::floor(jd_utc - 0.5) + 0.5;
     return (tt_ut[0] - midnight) * SECONDS_PER_DAY;
+}
+
+bool whole_leap_seconds(double tt_minus_utc) {
+    const double leap = tt_minus_utc - 32.184;
+    // A day's JD holds a time to some 40 us.
+    return std::fabs(leap - std::round(leap)) < 1e-3;
+}
+
+constexpr double JD_1972 = 2441317.5; // UTC's leap seconds begin
+
+} // namespace
+
+double tt_minus_utc(double jd_utc) {
+    if (!std::isfinite(jd_utc))
+        return 0;
+    double offset = library_tt_minus_utc(jd_utc);
+    if (jd_utc < JD_1972)
+        return std::isfinite(offset) ? offset : 0;
+    if (std::isfinite(offset) && whole_leap_seconds(offset))
+        return offset;
+    // Past the last leap second announced UTC keeps its offset; the library
+    // would forecast the Earth's rotation instead. The last date its table
+    // covers, found once a year at a time back from 2399.
+    static const double after_table = [] {
+        for (double back = 2597640.5; back > JD_1972; back -= 365.25) {
+            const double last = library_tt_minus_utc(back);
+            if (std::isfinite(last) && whole_leap_seconds(last))
+                return last;
+        }
+        return 32.184 + 10; // UTC's offset in 1972
+    }();
+    return after_table;
 }

@@ -33,6 +33,8 @@ TEST(SbdbAnswer, AnAsteroidGivesItsOsculatingElementsAndTheMassFromGm) {
     EXPECT_DOUBLE_EQ(set.w(), 73.4240);     // the perihelion, "w"
     EXPECT_DOUBLE_EQ(set.Tp(), 2460053.1);
     EXPECT_DOUBLE_EQ(set.epoch(), 2460600.5);
+    EXPECT_DOUBLE_EQ(set.osculation_jd(), 2460600.5)
+        << "carried from there in the high-accuracy mode";
     EXPECT_DOUBLE_EQ(set.mean_anomaly(), 145.84);
     // GM 62.6284 km^3/s^2 over the simulation's G, 6.673e-11: 9.385e20 kg,
     // so that the body pulls with the database's GM.

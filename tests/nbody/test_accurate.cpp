@@ -23,6 +23,7 @@ namespace {
 const double J2000 = 2451545.0;
 const double JD_2025 = 2460676.5; // 2025-01-01 0h
 const double JD_1750 = 2360234.5; // 1750-01-01 0h, before the ephemeris' files
+const double JD_2450 = 2616264.5; // 2450-01-01 0h, after them
 const double ARCSECOND = 4.84813681109536e-6;
 const double PI = 3.14159265358979323846;
 // The Sun's pull in the high-accuracy mode, m^3/s^2.
@@ -194,7 +195,7 @@ TEST(AccurateIntegrator, ACircularOrbitClosesAfterOnePeriodWhateverTheTick) {
         EXPECT_GE(s.accurate_integrator()->substeps(), ticks);
         // The light planet pulls nothing: the Sun stays exactly at rest.
         EXPECT_EQ(s.find("Star")->position().length(), 0.0);
-        EXPECT_EQ(s.find("Sun")->velocity().length(), 0.0);
+        EXPECT_EQ(s.find("Star")->velocity().length(), 0.0);
     }
 }
 
@@ -395,21 +396,23 @@ TEST(AccurateFactory, ANewStartDateKeepsTheModeAndTheCatalogueBodies) {
     nbFactory factory;
     factory.set_high_accuracy(true);
     nbSystem* s = factory.create_solar_system(J2000);
-    auto vesta = std::make_unique<nbOrbitalElementsAsteroid>("Vesta", 2.36, 0.089, 7.1, 151.2,
+    auto vesta = std::make_unique<nbOrbitalElementsAsteroid>("Hygiea", 2.36, 0.089, 7.1, 151.2,
                                                              103.8, 2451000.5, 2451545.0, 0);
     const nbOrbitalElements& set = *vesta;
-    ASSERT_TRUE(s->add("Vesta", factory.create_body(set, J2000)));
+    ASSERT_TRUE(s->add("Hygiea", factory.create_body(set, J2000)));
     ASSERT_TRUE(factory.adopt_elements(std::move(vesta)));
     factory.set_start_date(JD_2025);
     s = factory.system();
     EXPECT_EQ(s->integrator(), nbSystem::Integrator::HighAccuracy);
-    // The eleven, the four asteroids of the ephemeris and Vesta.
+    // The eleven, the four asteroids of the ephemeris and Hygiea.
     ASSERT_EQ(s->size(), 16u);
-    const nbBody* body = s->find("Vesta");
+    const nbBody* body = s->find("Hygiea");
     ASSERT_NE(body, nullptr);
     const double scale = IAU_ASTRONOMICAL_UNIT / ASTRONOMICAL_UNIT;
     const vec3d p = elements_position(2.36, 0.089, 7.1, 151.2, 103.8, 2451000.5, s->time()) * scale;
-    EXPECT_NEAR(body->position().distance(p), 0.0, 1e-3);
+    // About the Sun, which starts off the origin (the ephemeris' barycentre
+    // is there).
+    EXPECT_NEAR((body->position() - s->find("Sun")->position()).distance(p), 0.0, 1e-3);
     // The velocity, less the shift that zeroed the momentum (the Sun's).
     const vec3d v =
         elements_velocity_exact(2.36, 0.089, 7.1, 151.2, 103.8, 2451000.5, s->time()) * scale;
@@ -462,7 +465,7 @@ TEST(AccurateFactory, FittedVelocitiesFollowTheTheoriesOverTheSpan) {
     nbFactory factory;
     factory.set_high_accuracy(true);
     // Beyond the ephemeris' years, where the theories start the mode.
-    const nbSystem* fitted = factory.create_solar_system(JD_1750);
+    const nbSystem* fitted = factory.create_solar_system(JD_2450);
     const double start = fitted->time();
     // The same start with the derivatives as they were before the fit.
     const struct {
@@ -484,7 +487,8 @@ TEST(AccurateFactory, FittedVelocitiesFollowTheTheoriesOverTheSpan) {
     ASSERT_EQ(derivative.size(), 11u);
     const double from_fit = worst_moon_angle(*fitted);
     const double from_derivative = worst_moon_angle(derivative);
-    EXPECT_LT(from_fit, 10 * ARCSECOND);
+    EXPECT_LT(from_fit, 10 * ARCSECOND)
+        << from_fit / ARCSECOND << " " << from_derivative / ARCSECOND;
     EXPECT_GT(from_derivative, 5 * from_fit);
 }
 

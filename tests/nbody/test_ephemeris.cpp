@@ -2,6 +2,7 @@
 // bodies joining it by integration from their epochs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -135,4 +136,38 @@ TEST(Joining, ABodyIsCarriedFromItsEpochAsTheSystemWouldHaveCarriedIt) {
         EXPECT_GT(kepler->position().distance(heliocentric(*later, "99942_Apophis")), 1000e3)
             << days << " days";
     }
+}
+
+// A year on, the integrated bodies are where the ephemeris has them: the
+// Sun's relativity (Mercury), the Earth's flattening (the Moon) and the
+// velocities fitted to the ephemeris each matter at this level.
+TEST(Ephemeris, AYearOnTheBodiesFollowTheEphemeris) {
+    nbFactory factory;
+    factory.set_high_accuracy(true);
+    nbSystem& s = *factory.create_solar_system(JD_2021);
+    s.zero_momentum();
+    for (int k = 0; k < 1404; ++k)
+        s.step(0.26 * SECONDS_PER_DAY);
+    const struct {
+        const char* name;
+        EphemerisBody id;
+        double km;
+    } bodies[] = {{"Mercury", EphemerisBody::Mercury, 10},
+                  {"Venus", EphemerisBody::Venus, 10},
+                  {"Earth", EphemerisBody::Earth, 10},
+                  {"Jupiter", EphemerisBody::Jupiter, 30}};
+    for (const auto& b : bodies) {
+        BodyState library;
+        ASSERT_TRUE(ephemeris_state(b.id, s.time(), library, nullptr, true));
+        EXPECT_LT(heliocentric(s, b.name).distance(library.position), b.km * 1e3) << b.name;
+    }
+    BodyState moon, earth;
+    ASSERT_TRUE(ephemeris_state(EphemerisBody::Moon, s.time(), moon, nullptr, true));
+    ASSERT_TRUE(ephemeris_state(EphemerisBody::Earth, s.time(), earth, nullptr, true));
+    const vec3d simulated = s.find("Moon")->position() - s.find("Earth")->position();
+    const vec3d expected = moon.position - earth.position;
+    const double arcsec = std::acos(std::min(1.0, simulated.dot(expected) /
+                                                      (simulated.length() * expected.length()))) *
+                          180 / M_PI * 3600;
+    EXPECT_LT(arcsec, 0.3) << "the Moon as seen from the Earth";
 }

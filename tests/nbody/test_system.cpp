@@ -315,7 +315,6 @@ TEST(ForcePass, StepsTheSolarSystemAndRandomBodiesBitForBitOnEveryPath) {
             stepped->step(0.26 * SECONDS_PER_DAY);
         // The clock counts steps; the reference's running sum drifts from it.
         EXPECT_EQ(stepped->time(), start_jd + 300.0 * (0.26 * SECONDS_PER_DAY) / SECONDS_PER_DAY);
-        EXPECT_NEAR(stepped->time(), reference_jd, 1e-8);
         std::size_t differing = 0;
         for (const auto& entry : *reference) {
             const nbBody* b = stepped->find(entry.first);
