@@ -5,11 +5,16 @@
 #include <cstring>
 #include <vector>
 
+#include <cerrno>
+
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavformat/avio.h>
 #include <libavutil/error.h>
 #include <libavutil/imgutils.h>
 #include <libavutil/log.h>
@@ -29,18 +34,55 @@ const char* const X264_PRESET = "ultrafast";
 const int KEYFRAME_SECONDS = 1;
 
 // A film goes into a regular file only: into a device it would overwrite
-// whatever is there.
-std::string not_a_file(const std::string& path) {
-    struct stat there {};
-    if (::stat(path.c_str(), &there) != 0 || S_ISREG(there.st_mode))
+// whatever is there, into a pipe it would mix with what else reads it.
+std::string kind_of(mode_t mode) {
+    if (S_ISREG(mode))
         return "";
-    if (S_ISDIR(there.st_mode))
+    if (S_ISDIR(mode))
         return "a directory";
-    if (S_ISFIFO(there.st_mode))
+    if (S_ISFIFO(mode))
         return "a named pipe";
-    if (S_ISCHR(there.st_mode) || S_ISBLK(there.st_mode))
+    if (S_ISCHR(mode) || S_ISBLK(mode))
         return "a device";
     return "something else";
+}
+
+std::string not_a_file(const std::string& path) {
+    struct stat there {};
+    return ::stat(path.c_str(), &there) == 0 ? kind_of(there.st_mode) : "";
+}
+
+// FFmpeg 7 hands the bytes to write as const.
+#if LIBAVFORMAT_VERSION_MAJOR >= 61
+using AvioBytes = const std::uint8_t*;
+#else
+using AvioBytes = std::uint8_t*;
+#endif
+
+// The film's bytes into its descriptor, all of them or an error.
+int write_to_file(void* opaque, AvioBytes bytes, int size) {
+    const int fd = *static_cast<int*>(opaque);
+    int done = 0;
+    while (done < size) {
+        const ssize_t wrote = ::write(fd, bytes + done, std::size_t(size - done));
+        if (wrote < 0) {
+            if (errno == EINTR)
+                continue;
+            return AVERROR(errno);
+        }
+        done += int(wrote);
+    }
+    return size;
+}
+
+std::int64_t seek_in_file(void* opaque, std::int64_t offset, int whence) {
+    const int fd = *static_cast<int*>(opaque);
+    if (whence == AVSEEK_SIZE) {
+        struct stat there {};
+        return ::fstat(fd, &there) == 0 ? std::int64_t(there.st_size) : AVERROR(errno);
+    }
+    const off_t at = ::lseek(fd, off_t(offset), whence & ~AVSEEK_FORCE);
+    return at < 0 ? AVERROR(errno) : std::int64_t(at);
 }
 
 std::string av_reason(int code) {
@@ -82,6 +124,10 @@ struct FilmWriter::State {
     SwsContext* convert = nullptr;
     // A frame of another size, centred on the film's, before conversion.
     std::vector<std::uint8_t> staging;
+    // The file, opened here and written through `io`: FFmpeg never sees its
+    // name, so none of its protocols ("pipe:", "tcp://") can take it.
+    int fd = -1;
+    AVIOContext* io = nullptr;
     std::string path;
     std::string failure; // set once writing failed; the film is closed then
     long frames = 0;
@@ -96,12 +142,68 @@ struct FilmWriter::State {
         av_frame_free(&picture);
         avcodec_free_context(&codec);
         if (format) {
-            if (format->pb)
-                avio_closep(&format->pb);
+            format->pb = nullptr;
             avformat_free_context(format);
             format = nullptr;
         }
+        if (io) {
+            av_freep(&io->buffer);
+            avio_context_free(&io);
+        }
+        if (fd >= 0)
+            ::close(fd);
+        fd = -1;
         stream = nullptr;
+    }
+
+    // Opens path as a regular file for writing and hands FFmpeg the
+    // descriptor; false with the reason in error. Non-blocking, so that a
+    // named pipe without a reader is refused rather than waited for.
+    bool open_file(std::string& error) {
+        auto refuse = [&](const std::string& kind) {
+            error = "cannot write a film to '" + path + "': it is " + kind + ", not a regular file";
+            return false;
+        };
+        // Checked before opening too: opening a device may already act.
+        std::string kind = not_a_file(path);
+        if (!kind.empty())
+            return refuse(kind);
+        fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+        if (fd < 0) {
+            const int err = errno;
+            kind = not_a_file(path); // replaced since the check
+            if (!kind.empty())
+                return refuse(kind);
+            error = "cannot open '" + path + "' for writing: " + std::strerror(err);
+            return false;
+        }
+        struct stat opened {};
+        if (::fstat(fd, &opened) != 0) {
+            error = "cannot open '" + path + "' for writing: " + std::strerror(errno);
+            return false;
+        }
+        kind = kind_of(opened.st_mode);
+        if (!kind.empty())
+            return refuse(kind);
+        const int flags = ::fcntl(fd, F_GETFL);
+        if (::ftruncate(fd, 0) != 0 || flags < 0 ||
+            ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+            error = "cannot open '" + path + "' for writing: " + std::strerror(errno);
+            return false;
+        }
+        const int buffer_size = 64 * 1024;
+        auto* buffer = static_cast<unsigned char*>(av_malloc(buffer_size));
+        if (buffer)
+            io = avio_alloc_context(buffer, buffer_size, 1, &fd, nullptr, write_to_file,
+                                    seek_in_file);
+        if (!io) {
+            av_free(buffer);
+            error = "out of memory for the film";
+            return false;
+        }
+        format->pb = io;
+        format->flags |= AVFMT_FLAG_CUSTOM_IO;
+        return true;
     }
 
     // The encoder's packets into the file; false with `failure` set.
@@ -173,7 +275,7 @@ bool FilmWriter::open(const std::string& path, int width, int height, int fps, s
                     : "this FFmpeg has no encoder '" + encoder_name + "'";
         return false;
     }
-    if (avformat_alloc_output_context2(&state->format, nullptr, "mp4", path.c_str()) < 0 ||
+    if (avformat_alloc_output_context2(&state->format, nullptr, "mp4", nullptr) < 0 ||
         !state->format) {
         error = "this FFmpeg cannot write MP4 files";
         return false;
@@ -225,14 +327,8 @@ bool FilmWriter::open(const std::string& path, int width, int height, int fps, s
         return false;
     }
     state->stream->time_base = c->time_base;
-    const std::string kind = not_a_file(path);
-    if (!kind.empty()) {
-        error = "cannot write a film to '" + path + "': it is " + kind + ", not a regular file";
-        return false;
-    }
-    const int file = avio_open(&state->format->pb, path.c_str(), AVIO_FLAG_WRITE);
-    if (file < 0) {
-        error = "cannot open '" + path + "' for writing: " + av_reason(file);
+    if (!state->open_file(error)) {
+        state->release();
         return false;
     }
     // Fragments written as they are complete, each with its own index: the
@@ -332,10 +428,14 @@ bool FilmWriter::finish(std::string& error) {
         }
     }
     if (ok) {
-        const int closed = avio_closep(&s->format->pb);
-        if (closed < 0) {
+        avio_flush(s->io);
+        const int closed = ::close(s->fd);
+        const int close_error = errno;
+        s->fd = -1;
+        if (s->io->error < 0 || closed != 0) {
             ok = false;
-            s->failure = "cannot write to '" + s->path + "': " + av_reason(closed);
+            s->failure = "cannot write to '" + s->path + "': " +
+                         (s->io->error < 0 ? av_reason(s->io->error) : std::strerror(close_error));
         }
     }
     if (!ok)

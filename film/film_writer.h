@@ -38,10 +38,13 @@ public:
     FilmWriter& operator=(const FilmWriter&) = delete;
 
     // Starts a film of width x height pixels at fps frames per second at
-    // path (replacing a file there). H.264 needs even sizes: an odd width or
-    // height gets one black column or row more. False with a reason in plain
-    // words when no encoder is there or the file cannot be made; nothing is
-    // written at path before the encoder is ready.
+    // path (replacing a file there). The path is a file's name and nothing
+    // else: "pipe:1" or "tcp://host" name files too, never FFmpeg's
+    // protocols, and only a regular file is written. H.264 needs even
+    // sizes: an odd width or height gets one black column or row more.
+    // False with a reason in plain words when no encoder is there or the
+    // file cannot be made; nothing is written at path before the encoder is
+    // ready.
     // `encoder` names an FFmpeg encoder to use instead of the best one.
     bool open(const std::string& path, int width, int height, int fps, std::string& error,
               const std::string& encoder = "");

@@ -368,6 +368,55 @@ TEST(SimCli, AFilmStoppedByAFileSizeLimitStaysPlayable) {
     EXPECT_LT(written, 601);
 }
 
+// Output names are paths, whatever they start with: FFmpeg's protocols
+// ("pipe:", "file:", "md5:") take none of them, and each file is made under
+// the very name typed, in the folder the run starts in.
+TEST(SimCli, OutputNamesArePathsNeverProtocols) {
+    TempDir dir;
+    ASSERT_EQ(mkfifo((dir.path() + "/fifo").c_str(), 0600), 0);
+    struct Case {
+        const char* arguments;
+        int status;
+        const char* made;    // the file or folder made, by its name as typed
+        const char* message; // in the error output; empty: none at all
+    };
+    const Case cases[] = {
+        {"--film jupiter:io.mp4", 0, "jupiter:io.mp4", ""},
+        {"--film md5:x.mp4", 0, "md5:x.mp4", ""},
+        {"--film pipe:1", 0, "pipe:1", ""},
+        {"--film file:fifo", 0, "file:fifo", ""},
+        {"--film file:/dev/null", 1, nullptr, "'file:/dev/null' for writing: No such file"},
+        {"--png pipe:1", 0, "pipe:1", ""},
+        {"--png file:fifo", 0, "file:fifo", ""},
+        {"--frames file:frames", 0, "file:frames/frame-000002.png", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        for (const std::string& name : files_in(dir.path()))
+            if (name != "fifo")
+                std::filesystem::remove_all(dir.path() + "/" + name);
+        const SimRun r = run(std::string("--steps 1 --size 32x32 ") + c.arguments, true,
+                             "cd '" + dir.path() + "' && ");
+        EXPECT_EQ(r.status, c.status) << r.err;
+        if (*c.message) {
+            EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        } else {
+            EXPECT_EQ(r.err, "");
+        }
+        // Standard output holds the states and nothing else.
+        EXPECT_EQ(r.out.rfind(c.status == 0 ? "step,jd,name," : "", 0), 0u);
+        EXPECT_EQ(r.out.find("ftyp"), std::string::npos);
+        if (c.made) {
+            EXPECT_TRUE(std::filesystem::is_regular_file(dir.path() + "/" + c.made));
+        }
+        // Two pictures, the start's and the step's.
+        if (c.made && std::string(c.arguments).rfind("--film", 0) == 0) {
+            EXPECT_EQ(probe_film(dir.path() + "/" + c.made).frames, 2);
+        }
+        EXPECT_TRUE(std::filesystem::is_fifo(dir.path() + "/fifo"));
+    }
+}
+
 TEST(SimCli, BadInputIsOneMessageAndAnExitStatusWithoutOutput) {
     struct Case {
         const char* arguments;
