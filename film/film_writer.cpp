@@ -130,7 +130,14 @@ struct FilmWriter::State {
     AVIOContext* io = nullptr;
     std::string path;
     std::string failure; // set once writing failed; the film is closed then
-    long frames = 0;
+    bool finished = false;
+    long frames = 0;  // taken by add
+    long packets = 0; // handed to the muxer, one a frame
+    // The end of the last whole fragment in the file and the frames before
+    // it: the muxer writes a fragment when the next one's keyframe comes,
+    // so what lies past this point is at most a fragment cut short.
+    std::int64_t bytes_in_file = 0;
+    long frames_in_file = 0;
     int fps = 0;
 
     ~State() { release(); }
@@ -220,18 +227,46 @@ struct FilmWriter::State {
                 packet->duration = 1;
             av_packet_rescale_ts(packet, codec->time_base, stream->time_base);
             packet->stream_index = stream->index;
+            const bool keyframe = packet->flags & AV_PKT_FLAG_KEY;
             const int wrote = av_interleaved_write_frame(format, packet);
             if (wrote < 0)
                 return fail("cannot write to '" + path + "': " + av_reason(wrote));
-            if (format->pb->error < 0)
-                return fail("cannot write to '" + path + "': " + av_reason(format->pb->error));
+            if (!flushed())
+                return fail("cannot write to '" + path + "': " + av_reason(io->error));
+            // A keyframe closes the fragment before it, now in the file.
+            if (keyframe)
+                whole_up_to(packets);
+            ++packets;
         }
     }
 
-    // Closes what can be closed: the fragments already in the file are a
-    // film of their own, so the file stays.
+    // Whether everything the muxer wrote is in the file.
+    bool flushed() {
+        avio_flush(io);
+        return io->error >= 0;
+    }
+
+    void whole_up_to(long frames_before) {
+        bytes_in_file = avio_tell(io);
+        frames_in_file = frames_before;
+    }
+
+    // Closes what can be closed. The file is cut back to its last whole
+    // fragment: the fragments before are a film of their own, while one
+    // written in part would hold frames no player finds whole. A file with
+    // no frame left is no film and goes.
     bool fail(const std::string& reason) {
         failure = reason;
+        if (fd >= 0) {
+            struct stat opened {
+            }, named{};
+            if (frames_in_file == 0 && ::fstat(fd, &opened) == 0 &&
+                ::stat(path.c_str(), &named) == 0 && opened.st_dev == named.st_dev &&
+                opened.st_ino == named.st_ino)
+                ::unlink(path.c_str());
+            else if (::ftruncate(fd, off_t(bytes_in_file)) != 0)
+                frames_in_file = 0; // what the file holds is not known
+        }
         release();
         return false;
     }
@@ -253,6 +288,7 @@ bool FilmWriter::open(const std::string& path, int width, int height, int fps, s
                       const std::string& encoder_name) {
     std::string ignored;
     finish(ignored);
+    state_.reset();
     if (width <= 0 || height <= 0 || width > 16384 || height > 16384) {
         error =
             "a film cannot be " + std::to_string(width) + "x" + std::to_string(height) + " pixels";
@@ -338,20 +374,21 @@ bool FilmWriter::open(const std::string& path, int width, int height, int fps, s
     av_dict_set(&muxer_options, "movflags", "frag_keyframe+empty_moov+default_base_moof", 0);
     const int header = avformat_write_header(state->format, &muxer_options);
     av_dict_free(&muxer_options);
-    if (header < 0 || state->format->pb->error < 0) {
-        error = "cannot write to '" + path +
-                "': " + av_reason(header < 0 ? header : state->format->pb->error);
+    if (header < 0 || !state->flushed()) {
+        error =
+            "cannot write to '" + path + "': " + av_reason(header < 0 ? header : state->io->error);
         // A file without its header holds no film: nothing to keep.
         state->release();
         std::remove(path.c_str());
         return false;
     }
+    state->whole_up_to(0);
     state_ = std::move(state);
     return true;
 }
 
 bool FilmWriter::add(const FilmFrame& frame, std::string& error) {
-    if (!state_) {
+    if (!state_ || state_->finished) {
         error = "no film is open";
         return false;
     }
@@ -388,8 +425,8 @@ bool FilmWriter::add(const FilmFrame& frame, std::string& error) {
     s.convert = sws_getCachedContext(s.convert, w, h, av_layout(frame.layout), w, h,
                                      s.codec->pix_fmt, SWS_POINT, nullptr, nullptr, nullptr);
     if (!s.convert || av_frame_make_writable(s.picture) < 0) {
-        error = s.failure = "cannot convert the frame's colours";
-        s.release();
+        error = "cannot convert the frame's colours";
+        s.fail(error);
         return false;
     }
     const std::uint8_t* planes[1] = {source};
@@ -411,44 +448,60 @@ bool FilmWriter::add(const FilmFrame& frame, std::string& error) {
 }
 
 bool FilmWriter::finish(std::string& error) {
-    if (!state_)
+    if (!state_ || state_->finished)
         return true;
-    std::unique_ptr<State> s = std::move(state_);
-    if (!s->failure.empty()) {
-        error = s->failure;
+    State& s = *state_;
+    s.finished = true;
+    if (!s.failure.empty()) {
+        error = s.failure;
         return false;
     }
-    bool ok = avcodec_send_frame(s->codec, nullptr) >= 0 && s->drain();
-    if (ok) {
-        const int trailer = av_write_trailer(s->format);
-        if (trailer < 0 || s->format->pb->error < 0) {
-            ok = false;
-            s->failure = "cannot write to '" + s->path +
-                         "': " + av_reason(trailer < 0 ? trailer : s->format->pb->error);
-        }
+    const int sent = avcodec_send_frame(s.codec, nullptr);
+    if (sent < 0) {
+        error = "the encoder failed: " + av_reason(sent);
+        return s.fail(error);
     }
-    if (ok) {
-        avio_flush(s->io);
-        const int closed = ::close(s->fd);
-        const int close_error = errno;
-        s->fd = -1;
-        if (s->io->error < 0 || closed != 0) {
-            ok = false;
-            s->failure = "cannot write to '" + s->path + "': " +
-                         (s->io->error < 0 ? av_reason(s->io->error) : std::strerror(close_error));
-        }
+    if (!s.drain()) {
+        error = s.failure;
+        return false;
     }
-    if (!ok)
-        error = s->failure;
-    return ok;
+    const int trailer = av_write_trailer(s.format);
+    if (trailer < 0 || !s.flushed()) {
+        error =
+            "cannot write to '" + s.path + "': " + av_reason(trailer < 0 ? trailer : s.io->error);
+        return s.fail(error);
+    }
+    s.whole_up_to(s.packets);
+    const int fd = s.fd;
+    s.fd = -1;
+    if (::close(fd) != 0) {
+        error = "cannot write to '" + s.path + "': " + std::strerror(errno);
+        s.failure = error;
+        s.release();
+        return false;
+    }
+    s.release();
+    return true;
 }
 
 bool FilmWriter::is_open() const {
-    return state_ && state_->failure.empty();
+    return state_ && !state_->finished && state_->failure.empty();
 }
 
 long FilmWriter::frames() const {
     return state_ ? state_->frames : 0;
+}
+
+long FilmWriter::frames_in_file() const {
+    return state_ ? state_->frames_in_file : 0;
+}
+
+std::string FilmWriter::kept_in_file() const {
+    const long kept = frames_in_file();
+    if (kept == 0)
+        return "no frame reached the file, which is removed";
+    return "the file holds the first " + std::to_string(kept) + (kept == 1 ? " frame" : " frames") +
+           ", a playable film";
 }
 
 double FilmWriter::seconds() const {

@@ -52,16 +52,27 @@ public:
     // Encodes one frame. A frame of another size than the film's is centred
     // on it, cropped where it is larger and on black where it is smaller.
     // False with a reason when the file cannot take it (a full disk, a file
-    // size limit): the film is then closed, what was written before stays a
-    // playable film, and further frames are refused with the same reason.
+    // size limit): the film is then closed, and further frames are refused
+    // with the same reason. What the file keeps is frames_in_file().
     bool add(const FilmFrame& frame, std::string& error);
 
     // Encodes the frames the encoder still holds and closes the file. False
-    // with a reason when that fails; a film never opened finishes at once.
+    // with a reason when that fails (frames_in_file() says what the file
+    // keeps); a film never opened or finished before finishes at once.
     bool finish(std::string& error);
 
+    // Between a successful open and finish, with nothing failed.
     bool is_open() const;
+    // The frames add took.
     long frames() const;
+    // The frames in the file as a playable film: after a successful finish
+    // all of them. After a failure, those of the whole fragments (a second
+    // each) written before it: the file is cut back to them, and removed
+    // when there are none. While writing, those in the file so far.
+    long frames_in_file() const;
+    // What frames_in_file() means for the user, for a message after a
+    // failure: "the file holds the first 30 frames, a playable film".
+    std::string kept_in_file() const;
     double seconds() const;
     int width() const;
     int height() const;

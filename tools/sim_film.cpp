@@ -38,8 +38,8 @@ bool SimFilm::add(const wxImage& picture, std::string& error) {
             rgb_frame(picture.GetData(), picture.GetWidth(), picture.GetHeight());
         if (!film_.add(frame, error)) {
             // The writer's reason names the file.
-            error = "the film stops after " + std::to_string(frames_) + " frames: " + error +
-                    "; the frames already in the file stay a playable film";
+            error = "the film stops after " + std::to_string(frames_) + " frames: " + error + "; " +
+                    film_.kept_in_file();
             return false;
         }
     }
@@ -50,6 +50,7 @@ bool SimFilm::add(const wxImage& picture, std::string& error) {
 bool SimFilm::finish(std::string& error) {
     if (film_.finish(error))
         return true;
-    error = "cannot finish the film '" + options_.film_file + "': " + error;
+    error = "cannot finish the film '" + options_.film_file + "': " + error + "; " +
+            film_.kept_in_file();
     return false;
 }

@@ -421,6 +421,86 @@ TEST(FilmWriter, AFileSizeLimitLeavesAPlayableFilmOfTheFramesBefore) {
     EXPECT_LE(probe.frames, accepted);
     EXPECT_GE(probe.frames, accepted - 2 * fps);
     EXPECT_GE(probe.frames, fps);
+    EXPECT_EQ(probe.errors, "") << "the file ends with a whole fragment";
+}
+
+// What the writer says the file keeps after a failure is what a player
+// finds there, to the frame: a failure in add or in finish cuts the file
+// back to its whole fragments, and a file left with none is removed.
+TEST(FilmWriter, WhatTheFileKeepsIsWhatAPlayerFinds) {
+    // The frames of `moving` at 160x120 and 10 a second are about 15 KB
+    // each; the file takes a fragment of ten when the eleventh frame's
+    // packet comes, some four frames after the frame itself.
+    struct Case {
+        const char* what;
+        long limit; // bytes; 0 for none
+        int frames;
+        const char* fails_in; // "add", "finish" or ""
+        long kept;
+    };
+    const Case cases[] = {
+        {"no room past the header", 1024, 30, "add", 0},
+        {"room for one fragment", 200 * 1024, 30, "add", 10},
+        {"room for all but the last fragment", 350 * 1024, 25, "finish", 20},
+        {"a first fragment written only by finish", 1024, 5, "finish", 0},
+        {"no limit", 0, 25, "", 25},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const std::string path = dir.path() + "/film.mp4";
+        struct Outcome {
+            char fails_in[8];
+            long frames, kept;
+            char said[200];
+        };
+        Outcome outcome{};
+        int ends[2];
+        ASSERT_EQ(pipe(ends), 0);
+        const pid_t child = fork();
+        if (child == 0) {
+            signal(SIGXFSZ, SIG_IGN);
+            if (c.limit > 0) {
+                const rlimit limit{rlim_t(c.limit), rlim_t(c.limit)};
+                setrlimit(RLIMIT_FSIZE, &limit);
+            }
+            Outcome out{};
+            FilmWriter film;
+            std::string error;
+            if (film.open(path, 160, 120, 10, error)) {
+                for (int k = 0; k < c.frames && !*out.fails_in; ++k)
+                    if (!film.add(moving(k).frame(), error))
+                        std::snprintf(out.fails_in, sizeof out.fails_in, "add");
+                if (!*out.fails_in && !film.finish(error))
+                    std::snprintf(out.fails_in, sizeof out.fails_in, "finish");
+            } else {
+                std::snprintf(out.fails_in, sizeof out.fails_in, "open");
+            }
+            out.frames = film.frames();
+            out.kept = film.frames_in_file();
+            std::snprintf(out.said, sizeof out.said, "%s", film.kept_in_file().c_str());
+            _exit(::write(ends[1], &out, sizeof out) == sizeof out ? 0 : 3);
+        }
+        close(ends[1]);
+        ASSERT_EQ(read(ends[0], &outcome, sizeof outcome), ssize_t(sizeof outcome));
+        close(ends[0]);
+        waitpid(child, nullptr, 0);
+
+        EXPECT_STREQ(outcome.fails_in, c.fails_in);
+        EXPECT_EQ(outcome.kept, c.kept);
+        EXPECT_LE(outcome.kept, outcome.frames);
+        if (outcome.kept == 0) {
+            EXPECT_STREQ(outcome.said, "no frame reached the file, which is removed");
+            EXPECT_FALSE(std::filesystem::exists(path));
+            continue;
+        }
+        EXPECT_EQ(std::string(outcome.said), "the file holds the first " + std::to_string(c.kept) +
+                                                 " frames, a playable film");
+        const FilmProbe probe = probe_film(path);
+        ASSERT_TRUE(probe.readable) << probe.errors;
+        EXPECT_EQ(probe.frames, outcome.kept);
+        EXPECT_EQ(probe.errors, "");
+    }
 }
 
 TEST(FilmWriter, AFileThatCannotTakeTheHeaderIsNoFilmAndIsRemoved) {

@@ -342,30 +342,50 @@ TEST(SimCli, FramesAreNumberedPicturesOfTheStates) {
 }
 
 // A film that cannot grow stops the run with a message naming the file and
-// its reason; the file is still a film of the frames written before.
-TEST(SimCli, AFilmStoppedByAFileSizeLimitStaysPlayable) {
-    TempDir dir;
-    const std::string film = dir.path() + "/limited.mp4";
-    // dash's ulimit counts blocks of 512 bytes: 100 KiB.
-    const SimRun r = run("--date 2000-01-01 --steps 600 --size 320x240 --fps 10 --film " + film,
-                         true, "ulimit -f 200; ");
-    EXPECT_EQ(r.status, 1);
-    ASSERT_EQ(lines(r.err).size(), 1u) << r.err;
-    EXPECT_NE(r.err.find("the film stops after "), std::string::npos) << r.err;
-    EXPECT_NE(r.err.find("cannot write to '" + film + "': File too large"), std::string::npos)
-        << r.err;
-    EXPECT_NE(r.err.find("the frames already in the file stay a playable film"), std::string::npos)
-        << r.err;
-    // "after N frames": no more frames in the file than were written.
-    const std::size_t after = r.err.find("after ") + 6;
-    const long written = std::stol(r.err.substr(after));
-    const FilmProbe probe = probe_film(film);
-    ASSERT_TRUE(probe.readable) << probe.errors;
-    EXPECT_EQ(probe.codec, FILM_CODEC);
-    EXPECT_EQ(probe.width, 320);
-    EXPECT_GE(probe.frames, 10);
-    EXPECT_LE(probe.frames, written);
-    EXPECT_LT(written, 601);
+// its reason, and saying how many frames the file keeps: exactly as many
+// as a player finds there, and no file at all when it keeps none.
+TEST(SimCli, AFilmStoppedByAFileSizeLimitSaysWhatTheFileKeeps) {
+    // dash's ulimit counts blocks of 512 bytes.
+    const struct {
+        int blocks;
+        bool keeps_frames;
+    } cases[] = {{2, false}, {20, false}, {80, true}, {200, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.blocks / 2) + " KiB");
+        TempDir dir;
+        const std::string film = dir.path() + "/limited.mp4";
+        const SimRun r = run("--date 2000-01-01 --steps 600 --size 320x240 --fps 10 --film " + film,
+                             true, "ulimit -f " + std::to_string(c.blocks) + "; ");
+        EXPECT_EQ(r.status, 1);
+        ASSERT_EQ(lines(r.err).size(), 1u) << r.err;
+        EXPECT_NE(r.err.find("the film stops after "), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("cannot write to '" + film + "': File too large"), std::string::npos)
+            << r.err;
+        // "after N frames": no more frames in the file than were written.
+        const std::size_t after = r.err.find("after ") + 6;
+        const long written = std::stol(r.err.substr(after));
+        EXPECT_LT(written, 601);
+        const std::string holds = "; the file holds the first ";
+        const std::size_t claim = r.err.find(holds);
+        if (!c.keeps_frames) {
+            EXPECT_NE(r.err.find("; no frame reached the file, which is removed\n"),
+                      std::string::npos)
+                << r.err;
+            EXPECT_FALSE(std::filesystem::exists(film));
+            continue;
+        }
+        ASSERT_NE(claim, std::string::npos) << r.err;
+        const long kept = std::stol(r.err.substr(claim + holds.size()));
+        EXPECT_NE(r.err.find(" frames, a playable film\n", claim), std::string::npos) << r.err;
+        const FilmProbe probe = probe_film(film);
+        ASSERT_TRUE(probe.readable) << probe.errors;
+        EXPECT_EQ(probe.codec, FILM_CODEC);
+        EXPECT_EQ(probe.width, 320);
+        EXPECT_EQ(probe.frames, kept);
+        EXPECT_EQ(probe.errors, "");
+        EXPECT_GE(probe.frames, 10);
+        EXPECT_LE(probe.frames, written);
+    }
 }
 
 // Output names are paths, whatever they start with: FFmpeg's protocols
