@@ -904,6 +904,79 @@ TEST(SimCli, LookUpsThatFindNothingUsableSayWhyWithStatusOne) {
         << refused.err;
 }
 
+// Whether text holds anything a terminal would act on: a control
+// character but the line feed, C0, DEL or C1 (as a UTF-8 character or a
+// lone byte).
+bool acts_on_a_terminal(const std::string& text) {
+    for (std::size_t k = 0; k < text.size(); ++k) {
+        const auto byte = static_cast<unsigned char>(text[k]);
+        if ((byte < 0x20 && byte != '\n') || byte == 0x7F)
+            return true;
+        if (byte == 0xC2 && k + 1 < text.size() &&
+            static_cast<unsigned char>(text[k + 1]) >= 0x80 &&
+            static_cast<unsigned char>(text[k + 1]) <= 0x9F)
+            return true;
+        if (byte >= 0x80 && byte <= 0x9F &&
+            (k == 0 || static_cast<unsigned char>(text[k - 1]) < 0xC0))
+            return true; // a lone C1 byte, not within a character
+    }
+    return false;
+}
+
+// Names and reasons from a server, a file or the command line reach the
+// terminal with their control characters escaped, in every kind of message.
+TEST(SimCli, StandardErrorShowsControlCharactersEscaped) {
+    const std::string payload = "\x1b]0;owned\x07\x1b[2J";
+    const std::string escaped = "\\x1b]0;owned\\x07\\x1b[2J";
+    const std::string json_payload = "\\u001b]0;owned\\u0007\\u001b[2J";
+    LoopbackServer server;
+    const auto answer = [](const std::string& json) {
+        return LoopbackServer::reply(200, json, "Content-Type: application/json\r\n");
+    };
+    server.on(sbdb_target("message"), answer("{\"message\":\"" + json_payload + "\"}"));
+    server.on(sbdb_target("several"),
+              answer("{\"code\":\"300\",\"list\":[{\"pdes\":\"1P" + json_payload +
+                     "\",\"name\":\"Halley\\u009b2J\"},{\"pdes\":\"2P\",\"name\":\"Encke\"}]}"));
+    server.on(
+        sbdb_target("open"),
+        answer("{\"object\":{\"fullname\":\"Oumuamua" + json_payload +
+               "\",\"kind\":\"au\"},\"orbit\":{\"epoch\":\"2458080.5\",\"elements\":["
+               "{\"name\":\"e\",\"value\":\"1.2\"},{\"name\":\"a\",\"value\":\"-1.27\"},"
+               "{\"name\":\"i\",\"value\":\"122\"},{\"name\":\"om\",\"value\":\"24\"},"
+               "{\"name\":\"w\",\"value\":\"241\"},{\"name\":\"tp\",\"value\":\"2458006\"}]}}"));
+    SbdbAddress address(server.url("/sbdb.api"));
+    TempDir dir;
+    std::filesystem::create_directories(dir.path() + "/catalogue");
+    dir.write("catalogue/zenorb_comets.txt",
+              "1P/Halley            |2000|19860209.4589|0.585978|0.967143|111.8657| 58.8601|"
+              "162.2422\n"
+              "C/X" +
+                  payload + "|2000|20001208.5|0.004000|0.999900|  1.0000|  2.0000|  3.0000\n");
+    struct Case {
+        std::string arguments;
+        int status;
+        std::string shown; // in the error output as it is shown
+    };
+    const Case cases[] = {
+        {"--lookup message", 1, "the database says: " + escaped},
+        {"--lookup several", 1,
+         "matches several objects:\n  1P" + escaped + "  Halley\\u009b2J\n  2P  Encke\n"},
+        {"--lookup open", 1, "Oumuamua" + escaped + " is on an open orbit"},
+        {"--catalogue " + dir.path() + "/catalogue", 0, "left out; the first, C/X" + escaped},
+        {"--elements '" + dir.path() + "/" + payload + ".xml'", 1,
+         "the element file '" + dir.path() + "/" + escaped + ".xml'"},
+        {"--film '" + dir.path() + "/" + payload + "/\x9b.mp4'", 1,
+         dir.path() + "/" + escaped + "/\\x9b.mp4"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        const SimRun r = run("--date 2000-01-01 " + c.arguments);
+        EXPECT_EQ(r.status, c.status) << r.err;
+        EXPECT_NE(r.err.find(c.shown), std::string::npos) << r.err;
+        EXPECT_FALSE(acts_on_a_terminal(r.err)) << r.err;
+    }
+}
+
 // A name from the command line is the file's bytes, whatever the locale:
 // "lat\xE9.xml" (Latin-1) is not "lat\xC3\xA9.xml" (the same letters in UTF-8).
 TEST(SimCli, FileNamesAreTakenAsTheirBytes) {
