@@ -52,9 +52,14 @@ Extra bodies:
                        --add objects). Needs the network; the environment
                        variable ZENORB_SBDB_URL replaces the database's
                        address. A name that matches several objects lists
-                       them; an object on an open orbit (e >= 1) is refused.
+                       them; an object on an open orbit (e >= 1) is refused,
+                       as is one whose values, as the "Add Single Object"
+                       page shows them (16 decimals), the simulation
+                       cannot use.
   --save FILE.xml      with one --lookup: also write the object's element
-                       file, as the "Add Single Object" page saves it
+                       file, as the "Add Single Object" page saves it; a
+                       name or value its reader would refuse (characters
+                       XML cannot hold, a file over 64 KiB) is an error
   --elements FILE.xml  add the object of a single-object element file, as
                        the desktop program's "Add Single Object" page
                        saves it (repeatable; after the --add objects). A

@@ -270,16 +270,26 @@ int main(int argc, char** argv) {
         std::unique_ptr<nbOrbitalElements> set = looked_up(typed, error, more);
         if (!set)
             return fail(EXIT_INPUT, error, more);
+        // The page's Apply checks the values its fields show (16 decimals)
+        // before it makes a body or a file; so does this.
+        const std::string bounds = set->physical_bounds_problem();
+        if (!bounds.empty())
+            return fail(EXIT_INPUT, "--lookup '" + typed +
+                                        "': its elements, as the page shows them, are ones the "
+                                        "simulation cannot use: " +
+                                        bounds);
+        if (!set->validate())
+            return fail(EXIT_INPUT, "--lookup '" + typed +
+                                        "': its elements, as the page shows them (16 decimals), "
+                                        "are ones the simulation cannot use (it needs a name, "
+                                        "a > 0, 0 < e < 1 and an orbit placeable at its epoch)");
         // Saved only for a body that joined, as the page saves.
         const BodyJoin join = factory.join(*set);
         if (!joined(join, "--lookup '" + typed + "'", error))
             return fail(EXIT_INPUT, error);
-        if (!options.save_file.empty()) {
-            const std::string text = ElementsFileText(*set);
-            if (text.empty() || !write_file_atomically(options.save_file, text, error))
-                return fail(EXIT_INPUT, "cannot write the element file '" + options.save_file +
-                                            "': " + (text.empty() ? "no document" : error));
-        }
+        if (!options.save_file.empty() && !WriteElementsFileAt(*set, options.save_file, error))
+            return fail(EXIT_INPUT,
+                        "cannot write the element file '" + options.save_file + "': " + error);
         factory.adopt_elements(std::move(set));
     }
     if (options.zero_momentum && (!options.add_names.empty() || !options.element_files.empty() ||

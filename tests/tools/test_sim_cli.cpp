@@ -873,6 +873,65 @@ TEST(SimCli, LooksObjectsUpAndAddsThemAtTheStartDate) {
         << twin.err;
 }
 
+// --save writes the element file the page would, or none: a name or value
+// the reader would refuse is a message and status 1, never a file that
+// cannot be read back.
+TEST(SimCli, ALookedUpObjectIsSavedOnlyAsAFileItsReaderTakes) {
+    const std::string ceres = sbdb_answer("ceres.json");
+    ASSERT_NE(ceres.find("\"1 Ceres (A801 AA)\""), std::string::npos);
+    ASSERT_NE(ceres.find("\"0.0789125\""), std::string::npos);
+    auto with = [&ceres](const std::string& from, const std::string& to) {
+        std::string answer = ceres;
+        return answer.replace(answer.find(from), from.size(), to);
+    };
+    struct Case {
+        const char* query;
+        std::string answer;
+        const char* says;
+        bool save_only; // without --save the object joins
+    };
+    const Case cases[] = {
+        {"ctl", with("1 Ceres (A801 AA)", "Ve\\u0001sta"),
+         "characters an XML file cannot hold (the first: U+0001)", true},
+        {"nul", with("1 Ceres (A801 AA)", "Ve\\u0000sta"),
+         "characters an XML file cannot hold (the first: U+0000)", true},
+        {"fffe", with("1 Ceres (A801 AA)", "Ve\\ufffesta"),
+         "characters an XML file cannot hold (the first: U+FFFE)", true},
+        {"esc", with("1 Ceres (A801 AA)", "\\u001b]0;owned\\u0007"),
+         "characters an XML file cannot hold (the first: U+001B)", true},
+        {"long", with("1 Ceres (A801 AA)", std::string(100000, 'n')),
+         "more than the 65536 an element file may have", true},
+        {"tiny", with("\"0.0789125\"", "\"4e-320\""),
+         "its elements, as the page shows them (16 decimals), are ones the simulation cannot use",
+         false},
+    };
+    LoopbackServer server;
+    for (const Case& c : cases)
+        server.on(sbdb_target(c.query),
+                  LoopbackServer::reply(200, c.answer, "Content-Type: application/json\r\n"));
+    SbdbAddress address(server.url("/sbdb.api"));
+    TempDir dir;
+    const std::string saved = dir.path() + "/saved.xml";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.query);
+        const SimRun r =
+            run("--jd 2460600.5 --lookup " + std::string(c.query) + " --save " + saved);
+        EXPECT_EQ(r.status, 1) << r.err;
+        EXPECT_TRUE(r.out.empty());
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+        if (c.save_only) {
+            EXPECT_NE(r.err.find("cannot write the element file '" + saved + "': "),
+                      std::string::npos)
+                << r.err;
+        }
+        EXPECT_FALSE(std::filesystem::exists(saved));
+        // Without --save only the set the page would refuse is refused.
+        const SimRun unsaved = run("--jd 2460600.5 --lookup " + std::string(c.query));
+        EXPECT_EQ(unsaved.status, c.save_only ? 0 : 1) << unsaved.err;
+    }
+    EXPECT_TRUE(files_in(dir.path()).empty());
+}
+
 TEST(SimCli, LookUpsThatFindNothingUsableSayWhyWithStatusOne) {
     LoopbackServer server;
     serve_sbdb_answers(server);
