@@ -128,6 +128,10 @@ Updating the catalogue lists (for a scheduled job; nothing is simulated):
                        https://www.minorplanetcenter.net/ (the lists'
                        paths follow it)
 
+Two outputs that reach one file (--film, --png, --approaches, --save, a
+picture of --frames or standard output; relative names, links and hard
+links resolved) are a usage error naming both, and nothing is run.
+
 Exit status: 0 success; 1 bad input (file, object name), a state that is
 no longer finite (the run stops at the first such step) or a list that
 could not be fetched; 2 bad usage.

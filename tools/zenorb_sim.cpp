@@ -29,6 +29,7 @@
 #include "session/simulation_start.h"
 #include "tools/sim_film.h"
 #include "tools/sim_options.h"
+#include "tools/sim_outputs.h"
 #include "tools/sim_picture.h"
 #include "tools/state_writer.h"
 #include "tools/terminal_text.h"
@@ -184,6 +185,8 @@ int main(int argc, char** argv) {
     }
     if (!options.download_dir.empty())
         return download_lists(options);
+    if (!outputs_apart(options, error))
+        return fail(EXIT_USAGE, error);
 
     // Dates and, for pictures, images: no display is needed for either.
     wxInitializer toolkit;

@@ -30,6 +30,7 @@
 #include "nbody/parse_number.h"
 #include "readers/element_file.h"
 #include "tools/sim_options.h"
+#include "tools/sim_outputs.h"
 
 namespace {
 
@@ -434,6 +435,69 @@ TEST(SimCli, OutputNamesArePathsNeverProtocols) {
             EXPECT_EQ(probe_film(dir.path() + "/" + c.made).frames, 2);
         }
         EXPECT_TRUE(std::filesystem::is_fifo(dir.path() + "/fifo"));
+    }
+}
+
+// Two outputs on one file would replace one another: whatever names they
+// reach it by (relative, through a link, a hard link, a frame's name in the
+// --frames folder), that is a usage error naming both, and nothing is run.
+TEST(SimCli, OutputsOnOneFileAreAUsageErrorNamingBoth) {
+    TempDir dir;
+    std::filesystem::create_directories(dir.path() + "/sub");
+    std::filesystem::create_directories(dir.path() + "/fdir");
+    std::filesystem::create_symlink("same.out", dir.path() + "/link.out");
+    dir.write("hard.out", "kept");
+    std::filesystem::create_hard_link(dir.path() + "/hard.out", dir.path() + "/hard2.out");
+    const std::set<std::string> before = files_in(dir.path());
+    SbdbAddress nobody("http://127.0.0.1:1/sbdb.api"); // no look-up is made
+    struct Case {
+        std::string arguments;
+        std::string says; // empty: the outputs are apart and the run goes
+    };
+    const Case cases[] = {
+        {"--film same.out --png same.out --approaches same.out",
+         "--film 'same.out' and --png 'same.out' name the same file"},
+        {"--png same.out --approaches ./sub/../same.out",
+         "--png 'same.out' and --approaches './sub/../same.out' name the same file"},
+        {"--png link.out --approaches same.out",
+         "--png 'link.out' and --approaches 'same.out' name the same file"},
+        {"--png hard.out --approaches hard2.out",
+         "--png 'hard.out' and --approaches 'hard2.out' name the same file"},
+        {"--lookup Ceres --save same.out --film " + dir.path() + "/same.out",
+         "--film '" + dir.path() + "/same.out' and --save 'same.out' name the same file"},
+        {"--frames fdir --png fdir/frame-000001.png",
+         "--png 'fdir/frame-000001.png' and --frames 'fdir' name the same file (frame 1)"},
+        {"--frames fdir --png " + dir.path() + "/sub/../fdir/./frame-000004.png",
+         "and --frames 'fdir' name the same file (frame 4)"},
+        {"--frames sub/../fdir --approaches fdir",
+         "--approaches 'fdir' and --frames 'sub/../fdir' name the same file"},
+        {"--png same.out > same.out", "--png 'same.out' and standard output name the same file"},
+        {"--frames fdir --png fdir/frame-000005.png", ""},
+        {"--frames fdir --png fdir/frame-4.png", ""},
+        {"--png same.out --approaches sub/same.out", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        const SimRun r =
+            run("--steps 3 --size 32x32 " + c.arguments, true, "cd '" + dir.path() + "' && ");
+        if (c.says.empty()) {
+            EXPECT_EQ(r.status, 0) << r.err;
+            for (const std::string& name : files_in(dir.path()))
+                if (!before.count(name))
+                    std::filesystem::remove_all(dir.path() + "/" + name);
+            std::filesystem::remove_all(dir.path() + "/sub/same.out");
+            for (int k = 1; k <= 5; ++k)
+                std::filesystem::remove(dir.path() + "/fdir/" + frame_file_name(k));
+            continue;
+        }
+        EXPECT_EQ(r.status, 2);
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+        EXPECT_EQ(lines(r.err).size(), 1u) << r.err;
+        EXPECT_TRUE(r.out.empty());
+        std::filesystem::remove(dir.path() + "/same.out"); // the shell's, for standard output
+        EXPECT_EQ(files_in(dir.path()), before);
+        EXPECT_TRUE(files_in(dir.path() + "/fdir").empty());
+        EXPECT_EQ(slurp(dir.path() + "/hard.out"), "kept");
     }
 }
 
