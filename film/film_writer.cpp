@@ -1,11 +1,10 @@
 #include "film/film_writer.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <vector>
-
-#include <cerrno>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -258,8 +257,8 @@ struct FilmWriter::State {
     bool fail(const std::string& reason) {
         failure = reason;
         if (fd >= 0) {
-            struct stat opened {
-            }, named{};
+            struct stat opened {};
+            struct stat named {};
             if (frames_in_file == 0 && ::fstat(fd, &opened) == 0 &&
                 ::stat(path.c_str(), &named) == 0 && opened.st_dev == named.st_dev &&
                 opened.st_ino == named.st_ino)
@@ -363,10 +362,8 @@ bool FilmWriter::open(const std::string& path, int width, int height, int fps, s
         return false;
     }
     state->stream->time_base = c->time_base;
-    if (!state->open_file(error)) {
-        state->release();
+    if (!state->open_file(error))
         return false;
-    }
     // Fragments written as they are complete, each with its own index: the
     // file is a film at any moment, whenever the writing stops.
     state->format->flags |= AVFMT_FLAG_FLUSH_PACKETS;
