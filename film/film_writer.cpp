@@ -1,15 +1,19 @@
 #include "film/film_writer.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavformat/avio.h>
 #include <libavutil/error.h>
 #include <libavutil/imgutils.h>
 #include <libavutil/log.h>
@@ -29,18 +33,55 @@ const char* const X264_PRESET = "ultrafast";
 const int KEYFRAME_SECONDS = 1;
 
 // A film goes into a regular file only: into a device it would overwrite
-// whatever is there.
-std::string not_a_file(const std::string& path) {
-    struct stat there {};
-    if (::stat(path.c_str(), &there) != 0 || S_ISREG(there.st_mode))
+// whatever is there, into a pipe it would mix with what else reads it.
+std::string kind_of(mode_t mode) {
+    if (S_ISREG(mode))
         return "";
-    if (S_ISDIR(there.st_mode))
+    if (S_ISDIR(mode))
         return "a directory";
-    if (S_ISFIFO(there.st_mode))
+    if (S_ISFIFO(mode))
         return "a named pipe";
-    if (S_ISCHR(there.st_mode) || S_ISBLK(there.st_mode))
+    if (S_ISCHR(mode) || S_ISBLK(mode))
         return "a device";
     return "something else";
+}
+
+std::string not_a_file(const std::string& path) {
+    struct stat there {};
+    return ::stat(path.c_str(), &there) == 0 ? kind_of(there.st_mode) : "";
+}
+
+// FFmpeg 7 hands the bytes to write as const.
+#if LIBAVFORMAT_VERSION_MAJOR >= 61
+using AvioBytes = const std::uint8_t*;
+#else
+using AvioBytes = std::uint8_t*;
+#endif
+
+// The film's bytes into its descriptor, all of them or an error.
+int write_to_file(void* opaque, AvioBytes bytes, int size) {
+    const int fd = *static_cast<int*>(opaque);
+    int done = 0;
+    while (done < size) {
+        const ssize_t wrote = ::write(fd, bytes + done, std::size_t(size - done));
+        if (wrote < 0) {
+            if (errno == EINTR)
+                continue;
+            return AVERROR(errno);
+        }
+        done += int(wrote);
+    }
+    return size;
+}
+
+std::int64_t seek_in_file(void* opaque, std::int64_t offset, int whence) {
+    const int fd = *static_cast<int*>(opaque);
+    if (whence == AVSEEK_SIZE) {
+        struct stat there {};
+        return ::fstat(fd, &there) == 0 ? std::int64_t(there.st_size) : AVERROR(errno);
+    }
+    const off_t at = ::lseek(fd, off_t(offset), whence & ~AVSEEK_FORCE);
+    return at < 0 ? AVERROR(errno) : std::int64_t(at);
 }
 
 std::string av_reason(int code) {
@@ -82,9 +123,20 @@ struct FilmWriter::State {
     SwsContext* convert = nullptr;
     // A frame of another size, centred on the film's, before conversion.
     std::vector<std::uint8_t> staging;
+    // The file, opened here and written through `io`: FFmpeg never sees its
+    // name, so none of its protocols ("pipe:", "tcp://") can take it.
+    int fd = -1;
+    AVIOContext* io = nullptr;
     std::string path;
     std::string failure; // set once writing failed; the film is closed then
-    long frames = 0;
+    bool finished = false;
+    long frames = 0;  // taken by add
+    long packets = 0; // handed to the muxer, one a frame
+    // The end of the last whole fragment in the file and the frames before
+    // it: the muxer writes a fragment when the next one's keyframe comes,
+    // so what lies past this point is at most a fragment cut short.
+    std::int64_t bytes_in_file = 0;
+    long frames_in_file = 0;
     int fps = 0;
 
     ~State() { release(); }
@@ -96,12 +148,68 @@ struct FilmWriter::State {
         av_frame_free(&picture);
         avcodec_free_context(&codec);
         if (format) {
-            if (format->pb)
-                avio_closep(&format->pb);
+            format->pb = nullptr;
             avformat_free_context(format);
             format = nullptr;
         }
+        if (io) {
+            av_freep(&io->buffer);
+            avio_context_free(&io);
+        }
+        if (fd >= 0)
+            ::close(fd);
+        fd = -1;
         stream = nullptr;
+    }
+
+    // Opens path as a regular file for writing and hands FFmpeg the
+    // descriptor; false with the reason in error. Non-blocking, so that a
+    // named pipe without a reader is refused rather than waited for.
+    bool open_file(std::string& error) {
+        auto refuse = [&](const std::string& kind) {
+            error = "cannot write a film to '" + path + "': it is " + kind + ", not a regular file";
+            return false;
+        };
+        // Checked before opening too: opening a device may already act.
+        std::string kind = not_a_file(path);
+        if (!kind.empty())
+            return refuse(kind);
+        fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+        if (fd < 0) {
+            const int err = errno;
+            kind = not_a_file(path); // replaced since the check
+            if (!kind.empty())
+                return refuse(kind);
+            error = "cannot open '" + path + "' for writing: " + std::strerror(err);
+            return false;
+        }
+        struct stat opened {};
+        if (::fstat(fd, &opened) != 0) {
+            error = "cannot open '" + path + "' for writing: " + std::strerror(errno);
+            return false;
+        }
+        kind = kind_of(opened.st_mode);
+        if (!kind.empty())
+            return refuse(kind);
+        const int flags = ::fcntl(fd, F_GETFL);
+        if (::ftruncate(fd, 0) != 0 || flags < 0 ||
+            ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+            error = "cannot open '" + path + "' for writing: " + std::strerror(errno);
+            return false;
+        }
+        const int buffer_size = 64 * 1024;
+        auto* buffer = static_cast<unsigned char*>(av_malloc(buffer_size));
+        if (buffer)
+            io = avio_alloc_context(buffer, buffer_size, 1, &fd, nullptr, write_to_file,
+                                    seek_in_file);
+        if (!io) {
+            av_free(buffer);
+            error = "out of memory for the film";
+            return false;
+        }
+        format->pb = io;
+        format->flags |= AVFMT_FLAG_CUSTOM_IO;
+        return true;
     }
 
     // The encoder's packets into the file; false with `failure` set.
@@ -118,18 +226,46 @@ struct FilmWriter::State {
                 packet->duration = 1;
             av_packet_rescale_ts(packet, codec->time_base, stream->time_base);
             packet->stream_index = stream->index;
+            const bool keyframe = packet->flags & AV_PKT_FLAG_KEY;
             const int wrote = av_interleaved_write_frame(format, packet);
             if (wrote < 0)
                 return fail("cannot write to '" + path + "': " + av_reason(wrote));
-            if (format->pb->error < 0)
-                return fail("cannot write to '" + path + "': " + av_reason(format->pb->error));
+            if (!flushed())
+                return fail("cannot write to '" + path + "': " + av_reason(io->error));
+            // A keyframe closes the fragment before it, now in the file.
+            if (keyframe)
+                whole_up_to(packets);
+            ++packets;
         }
     }
 
-    // Closes what can be closed: the fragments already in the file are a
-    // film of their own, so the file stays.
+    // Whether everything the muxer wrote is in the file.
+    bool flushed() {
+        avio_flush(io);
+        return io->error >= 0;
+    }
+
+    void whole_up_to(long frames_before) {
+        bytes_in_file = avio_tell(io);
+        frames_in_file = frames_before;
+    }
+
+    // Closes what can be closed. The file is cut back to its last whole
+    // fragment: the fragments before are a film of their own, while one
+    // written in part would hold frames no player finds whole. A file with
+    // no frame left is no film and goes.
     bool fail(const std::string& reason) {
         failure = reason;
+        if (fd >= 0) {
+            struct stat opened {};
+            struct stat named {};
+            if (frames_in_file == 0 && ::fstat(fd, &opened) == 0 &&
+                ::stat(path.c_str(), &named) == 0 && opened.st_dev == named.st_dev &&
+                opened.st_ino == named.st_ino)
+                ::unlink(path.c_str());
+            else if (::ftruncate(fd, off_t(bytes_in_file)) != 0)
+                frames_in_file = 0; // what the file holds is not known
+        }
         release();
         return false;
     }
@@ -151,6 +287,7 @@ bool FilmWriter::open(const std::string& path, int width, int height, int fps, s
                       const std::string& encoder_name) {
     std::string ignored;
     finish(ignored);
+    state_.reset();
     if (width <= 0 || height <= 0 || width > 16384 || height > 16384) {
         error =
             "a film cannot be " + std::to_string(width) + "x" + std::to_string(height) + " pixels";
@@ -173,7 +310,7 @@ bool FilmWriter::open(const std::string& path, int width, int height, int fps, s
                     : "this FFmpeg has no encoder '" + encoder_name + "'";
         return false;
     }
-    if (avformat_alloc_output_context2(&state->format, nullptr, "mp4", path.c_str()) < 0 ||
+    if (avformat_alloc_output_context2(&state->format, nullptr, "mp4", nullptr) < 0 ||
         !state->format) {
         error = "this FFmpeg cannot write MP4 files";
         return false;
@@ -225,16 +362,8 @@ bool FilmWriter::open(const std::string& path, int width, int height, int fps, s
         return false;
     }
     state->stream->time_base = c->time_base;
-    const std::string kind = not_a_file(path);
-    if (!kind.empty()) {
-        error = "cannot write a film to '" + path + "': it is " + kind + ", not a regular file";
+    if (!state->open_file(error))
         return false;
-    }
-    const int file = avio_open(&state->format->pb, path.c_str(), AVIO_FLAG_WRITE);
-    if (file < 0) {
-        error = "cannot open '" + path + "' for writing: " + av_reason(file);
-        return false;
-    }
     // Fragments written as they are complete, each with its own index: the
     // file is a film at any moment, whenever the writing stops.
     state->format->flags |= AVFMT_FLAG_FLUSH_PACKETS;
@@ -242,20 +371,21 @@ bool FilmWriter::open(const std::string& path, int width, int height, int fps, s
     av_dict_set(&muxer_options, "movflags", "frag_keyframe+empty_moov+default_base_moof", 0);
     const int header = avformat_write_header(state->format, &muxer_options);
     av_dict_free(&muxer_options);
-    if (header < 0 || state->format->pb->error < 0) {
-        error = "cannot write to '" + path +
-                "': " + av_reason(header < 0 ? header : state->format->pb->error);
+    if (header < 0 || !state->flushed()) {
+        error =
+            "cannot write to '" + path + "': " + av_reason(header < 0 ? header : state->io->error);
         // A file without its header holds no film: nothing to keep.
         state->release();
         std::remove(path.c_str());
         return false;
     }
+    state->whole_up_to(0);
     state_ = std::move(state);
     return true;
 }
 
 bool FilmWriter::add(const FilmFrame& frame, std::string& error) {
-    if (!state_) {
+    if (!state_ || state_->finished) {
         error = "no film is open";
         return false;
     }
@@ -292,8 +422,8 @@ bool FilmWriter::add(const FilmFrame& frame, std::string& error) {
     s.convert = sws_getCachedContext(s.convert, w, h, av_layout(frame.layout), w, h,
                                      s.codec->pix_fmt, SWS_POINT, nullptr, nullptr, nullptr);
     if (!s.convert || av_frame_make_writable(s.picture) < 0) {
-        error = s.failure = "cannot convert the frame's colours";
-        s.release();
+        error = "cannot convert the frame's colours";
+        s.fail(error);
         return false;
     }
     const std::uint8_t* planes[1] = {source};
@@ -315,40 +445,60 @@ bool FilmWriter::add(const FilmFrame& frame, std::string& error) {
 }
 
 bool FilmWriter::finish(std::string& error) {
-    if (!state_)
+    if (!state_ || state_->finished)
         return true;
-    std::unique_ptr<State> s = std::move(state_);
-    if (!s->failure.empty()) {
-        error = s->failure;
+    State& s = *state_;
+    s.finished = true;
+    if (!s.failure.empty()) {
+        error = s.failure;
         return false;
     }
-    bool ok = avcodec_send_frame(s->codec, nullptr) >= 0 && s->drain();
-    if (ok) {
-        const int trailer = av_write_trailer(s->format);
-        if (trailer < 0 || s->format->pb->error < 0) {
-            ok = false;
-            s->failure = "cannot write to '" + s->path +
-                         "': " + av_reason(trailer < 0 ? trailer : s->format->pb->error);
-        }
+    const int sent = avcodec_send_frame(s.codec, nullptr);
+    if (sent < 0) {
+        error = "the encoder failed: " + av_reason(sent);
+        return s.fail(error);
     }
-    if (ok) {
-        const int closed = avio_closep(&s->format->pb);
-        if (closed < 0) {
-            ok = false;
-            s->failure = "cannot write to '" + s->path + "': " + av_reason(closed);
-        }
+    if (!s.drain()) {
+        error = s.failure;
+        return false;
     }
-    if (!ok)
-        error = s->failure;
-    return ok;
+    const int trailer = av_write_trailer(s.format);
+    if (trailer < 0 || !s.flushed()) {
+        error =
+            "cannot write to '" + s.path + "': " + av_reason(trailer < 0 ? trailer : s.io->error);
+        return s.fail(error);
+    }
+    s.whole_up_to(s.packets);
+    const int fd = s.fd;
+    s.fd = -1;
+    if (::close(fd) != 0) {
+        error = "cannot write to '" + s.path + "': " + std::strerror(errno);
+        s.failure = error;
+        s.release();
+        return false;
+    }
+    s.release();
+    return true;
 }
 
 bool FilmWriter::is_open() const {
-    return state_ && state_->failure.empty();
+    return state_ && !state_->finished && state_->failure.empty();
 }
 
 long FilmWriter::frames() const {
     return state_ ? state_->frames : 0;
+}
+
+long FilmWriter::frames_in_file() const {
+    return state_ ? state_->frames_in_file : 0;
+}
+
+std::string FilmWriter::kept_in_file() const {
+    const long kept = frames_in_file();
+    if (kept == 0)
+        return "no frame reached the file, which is removed";
+    return "the file holds the first " + std::to_string(kept) + (kept == 1 ? " frame" : " frames") +
+           ", a playable film";
 }
 
 double FilmWriter::seconds() const {

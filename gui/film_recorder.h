@@ -20,10 +20,13 @@ public:
     // cropped or on black.
     bool start(const wxString& path, int w, int h, int fps, wxString& error);
     // Adds one picture. False with a reason when the file takes no more: the
-    // recording has stopped then, the frames before stay a playable film.
+    // recording has stopped then, and kept_in_file() says what the file kept.
     bool add(const wxImage& picture, wxString& error);
     // Ends the film; false with a reason when its end cannot be written.
     bool stop(wxString& error);
+    // After a failure, what the file kept: "the file holds the first 30
+    // frames, a playable film" or that it went for holding none.
+    wxString kept_in_file() const { return wxString::FromUTF8(film_.kept_in_file()); }
 
     bool recording() const { return film_.is_open(); }
     long frames() const { return film_.frames(); }

@@ -233,8 +233,10 @@ private:
     // written unless the window differs from it when it closes.
     ZenorbSettings settings_at_start;
     bool settings_applied = false;
-    // False when the config directory cannot take the file.
+    // False when the config directory cannot take the file or it is read-only.
     bool settings_writable = true;
+    // The file read at start was damaged: kept aside before one is written.
+    bool settings_damaged = false;
     wxString picture_folder;
     wxString film_folder;
 

@@ -30,7 +30,8 @@ bool ZenorbFrame::StopRecording(wxString& error) {
     const wxString name = wxFileName(film.path()).GetFullName();
     const bool ok = film.stop(error);
     RecordingEnded(ok ? wxString::Format("Film %s saved: %ld frames, %.1f s", name, frames, seconds)
-                      : "The film " + name + " could not be finished: " + error);
+                      : "The film " + name + " could not be finished: " + error + "; " +
+                            film.kept_in_file());
     return ok;
 }
 
@@ -57,14 +58,13 @@ void ZenorbFrame::ComposeRecorded(wxDC& target) {
         SetStatusText(film.progress());
         return;
     }
-    // The file takes no more (a full disk, a size limit): what it holds is
-    // a film of the frames before, and the user needs to know why it ends.
+    // The file takes no more (a full disk, a size limit): the user needs to
+    // know why it ends and how much of the film the file kept.
     const long frames = film.frames();
     wxString ignored;
     film.stop(ignored);
-    RecordingEnded(wxString::Format("Recording stopped after %ld frames: %s; the frames before "
-                                    "stay a playable film",
-                                    frames, error));
+    RecordingEnded(wxString::Format("Recording stopped after %ld frames: %s; %s", frames, error,
+                                    film.kept_in_file()));
 }
 
 void ZenorbFrame::OnRecordFilm(wxCommandEvent&) {

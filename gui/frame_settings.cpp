@@ -54,15 +54,19 @@ void ZenorbFrame::ApplySettings() {
     const wxString dir = ZenorbSettings::config_directory();
     ZenorbSettings kept;
     wxString warning;
-    if (!kept.load(dir, warning)) {
+    // Said once, also on the terminal: the status bar's line is soon replaced.
+    auto notice = [this](const wxString& text) {
+        wxMessageOutputStderr().Printf("zenorb: %s\n", text);
+        SetStatusText(text);
+    };
+    if (!kept.load(dir, warning, &settings_damaged)) {
         kept = ZenorbSettings(); // nothing of a damaged file is trusted
-        // Also on the terminal: the status bar's line is soon replaced.
-        wxMessageOutputStderr().Printf("zenorb: %s\n", warning);
-        SetStatusText(warning);
+        notice(warning);
     }
-    settings_writable = ZenorbSettings::can_write(dir);
+    const wxString unwritable = ZenorbSettings::unwritable_reason(dir);
+    settings_writable = unwritable.empty();
     if (!settings_writable)
-        SetStatusText("Settings will not be kept: " + dir + " cannot be written");
+        notice("Settings will not be kept: " + unwritable);
 
     wxCheckBox* boxes[] = {orbits, fade_orbits, names,      satellite_names,
                            sun,    axes,        simplified, actual_sizes};
@@ -146,11 +150,17 @@ void ZenorbFrame::SaveSettings() {
     if (now == settings_at_start)
         return;
     wxString error;
-    if (now.save(ZenorbSettings::config_directory(), error))
+    const wxString dir = ZenorbSettings::config_directory();
+    // A damaged file goes aside first: what was in it may still matter.
+    const bool saved =
+        (!settings_damaged || ZenorbSettings::keep_damaged(dir, error)) && now.save(dir, error);
+    if (saved) {
         settings_at_start = now;
-    else
+        settings_damaged = false;
+    } else {
         // The window is going: a box now would hold up the quit.
         wxMessageOutputStderr().Printf("zenorb: settings not kept: %s\n", error);
+    }
 }
 
 void ZenorbFrame::OnCloseWindow(wxCloseEvent& event) {

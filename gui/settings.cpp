@@ -1,10 +1,15 @@
 #include "gui/settings.h"
 
+#include <cctype>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
+#include <set>
 #include <string>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <wx/fileconf.h>
@@ -38,18 +43,27 @@ const OptionKey OPTION_KEYS[] = {
     {"Display/ActualSizes", &DisplayOptions::actual_sizes},
 };
 
-bool is_key_char(char c) {
+bool is_group_char(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
-           c == '.' || c == '-';
+           c == '-';
+}
+
+bool is_key_char(char c) {
+    return is_group_char(c) || c == '.';
 }
 
 // Whether the bytes read as the lines of a settings file: a comment, a
-// group header or a key with its value each, in UTF-8, and no NUL.
+// group header or a key with its value each, in UTF-8, and no NUL. A group
+// header is a plain word, each once: the toolkit's parser reads "/" and ".."
+// in one as a path, and meeting a group a second time (in any case of
+// letters: "[a]" after "[A]") fails its assertion "changing line for a
+// non-root group?" in builds that check them.
 bool looks_like_settings(const std::string& bytes) {
     if (bytes.find('\0') != std::string::npos)
         return false;
     if (!bytes.empty() && wxString::FromUTF8(bytes.data(), bytes.size()).empty())
         return false;
+    std::set<std::string> groups;
     size_t start = 0;
     while (start < bytes.size()) {
         size_t end = bytes.find('\n', start);
@@ -64,7 +78,15 @@ bool looks_like_settings(const std::string& bytes) {
         if (line[0] == '#' || line[0] == ';')
             continue;
         if (line[0] == '[') {
-            if (line.back() != ']')
+            if (line.size() < 3 || line.back() != ']')
+                return false;
+            std::string group = line.substr(1, line.size() - 2);
+            for (char& c : group) {
+                if (!is_group_char(c))
+                    return false;
+                c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            }
+            if (!groups.insert(group).second)
                 return false;
             continue;
         }
@@ -141,21 +163,33 @@ wxString ZenorbSettings::config_directory() {
     return base + "/zenorb";
 }
 
-bool ZenorbSettings::load(const wxString& dir, wxString& warning) {
+bool ZenorbSettings::load(const wxString& dir, wxString& warning, bool* damaged) {
     const std::string path = (dir + "/" + FILE_NAME).utf8_string();
+    if (damaged)
+        *damaged = false;
     std::error_code ignored;
     if (std::filesystem::symlink_status(path, ignored).type() ==
         std::filesystem::file_type::not_found)
         return true;
+    // A regular file too large or not in the form of settings is damaged:
+    // kept aside, not lost, when the settings are next written.
+    const wxString kept = "; the defaults are used, and the file is kept as " +
+                          wxString(FILE_NAME) + BAD_SUFFIX + " when settings are next saved";
     std::string bytes, error;
     if (!read_small_file(path, MAX_FILE_BYTES, bytes, error)) {
+        const bool oversized = std::filesystem::is_regular_file(path, ignored) &&
+                               std::filesystem::file_size(path, ignored) > MAX_FILE_BYTES;
+        if (damaged)
+            *damaged = oversized;
         warning = "Settings not read from " + wxString::FromUTF8(path) + ": " +
-                  wxString::FromUTF8(error) + "; the defaults are used";
+                  wxString::FromUTF8(error) + (oversized ? kept : "; the defaults are used");
         return false;
     }
     if (!looks_like_settings(bytes)) {
-        warning = "Settings file " + wxString::FromUTF8(path) +
-                  " is damaged and was ignored; the defaults are used";
+        if (damaged)
+            *damaged = true;
+        warning =
+            "Settings file " + wxString::FromUTF8(path) + " is damaged and was ignored" + kept;
         return false;
     }
 
@@ -192,18 +226,51 @@ bool ZenorbSettings::load(const wxString& dir, wxString& warning) {
     return true;
 }
 
-bool ZenorbSettings::can_write(const wxString& dir) {
+namespace {
+
+// Why the file at path may not be replaced, or "" when it may: one its
+// owner may not write (the owner's write bit, which holds for root too,
+// who may write any file) or this user may not, or no regular file.
+wxString file_refusal(const std::string& path) {
+    struct stat there {};
+    if (::stat(path.c_str(), &there) != 0)
+        return "";
+    if (!S_ISREG(there.st_mode))
+        return wxString::FromUTF8(path) + " is not a regular file";
+    if (!(there.st_mode & S_IWUSR) || ::access(path.c_str(), W_OK) != 0)
+        return wxString::FromUTF8(path) + " is read-only";
+    return "";
+}
+
+} // namespace
+
+wxString ZenorbSettings::unwritable_reason(const wxString& dir) {
     wxLogNull quiet; // the caller says it once, in its own words
+    const wxString cannot = dir + " cannot be written";
     if (!wxFileName::DirExists(dir) && !wxFileName::Mkdir(dir, 0777, wxPATH_MKDIR_FULL))
-        return false;
+        return cannot;
     const std::string probe =
         (dir + "/." + FILE_NAME + ".probe-" + std::to_string(::getpid())).utf8_string();
     const int fd = ::open(probe.c_str(), O_CREAT | O_WRONLY | O_EXCL, 0600);
     if (fd < 0)
-        return false;
+        return cannot;
     ::close(fd);
     ::unlink(probe.c_str());
-    return true;
+    return file_refusal((dir + "/" + FILE_NAME).utf8_string());
+}
+
+bool ZenorbSettings::can_write(const wxString& dir) {
+    return unwritable_reason(dir).empty();
+}
+
+bool ZenorbSettings::keep_damaged(const wxString& dir, wxString& error) {
+    const std::string path = (dir + "/" + FILE_NAME).utf8_string();
+    const std::string bad = path + BAD_SUFFIX;
+    if (::rename(path.c_str(), bad.c_str()) == 0 || errno == ENOENT)
+        return true;
+    error = "the damaged " + wxString::FromUTF8(path) + " cannot be kept as " +
+            wxString::FromUTF8(bad) + ": " + wxString::FromUTF8(std::strerror(errno));
+    return false;
 }
 
 bool ZenorbSettings::save(const wxString& dir, wxString& error) const {
@@ -246,6 +313,12 @@ bool ZenorbSettings::save(const wxString& dir, wxString& error) const {
     }
     std::string reason;
     const wxString path = dir + "/" + FILE_NAME;
+    // The user's choice that the file stays as it is.
+    const wxString refusal = file_refusal(path.utf8_string());
+    if (!refusal.empty()) {
+        error = refusal;
+        return false;
+    }
     if (!write_file_atomically(path.utf8_string(), bytes, reason)) {
         error = path + ": " + wxString::FromUTF8(reason);
         return false;

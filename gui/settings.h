@@ -12,6 +12,8 @@
 
 struct ZenorbSettings {
     static constexpr const char* FILE_NAME = "zenorb.conf";
+    // A damaged file is kept under its name with this after it.
+    static constexpr const char* BAD_SUFFIX = ".bad";
     // The accepted ranges; a value outside its range is left at its default.
     static constexpr int MIN_REFRESH_MS = 30;
     static constexpr int MAX_REFRESH_MS = 500;
@@ -48,12 +50,24 @@ struct ZenorbSettings {
     // Replaces these values with dir's file, each value that is missing or
     // out of range keeping its default. No file is no fault: true, no
     // warning. A file that cannot be read or is not a settings file leaves
-    // every default and gives false with a one-line warning.
-    bool load(const wxString& dir, wxString& warning);
-    // Whether dir (made first if missing) takes a new file: tried with one,
-    // as permissions alone do not tell (a read-only mount, root).
+    // every default and gives false with a one-line warning; `damaged`, if
+    // given, tells a regular file too large or not in the form of settings
+    // (with groups the toolkit's parser could not take), which keep_damaged
+    // then moves aside, from one that could not be read.
+    bool load(const wxString& dir, wxString& warning, bool* damaged = nullptr);
+    // Why dir's file cannot be written, in one line, or "" when it can: dir
+    // (made first if missing) takes no new file, tried with one as
+    // permissions alone do not tell (a read-only mount, root); or the file
+    // is read-only, which its owner's write bit decides (root may write any
+    // file, yet a file made read-only is the user's wish that it stays).
+    static wxString unwritable_reason(const wxString& dir);
     static bool can_write(const wxString& dir);
+    // Renames a damaged file to FILE_NAME + BAD_SUFFIX (replacing an older
+    // one), so that writing the settings does not lose it; true also when
+    // no file is there. False with a one-line reason.
+    static bool keep_damaged(const wxString& dir, wxString& error);
     // Writes the file in one piece (creating dir if needed); false with a
-    // one-line reason, the old file then left as it was.
+    // one-line reason, the old file then left as it was, as is a read-only
+    // one.
     bool save(const wxString& dir, wxString& error) const;
 };

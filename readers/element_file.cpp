@@ -1,5 +1,7 @@
 #include "readers/element_file.h"
 
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
@@ -34,21 +36,30 @@ const char* const ROOT = "OrbitalElements";
 const char* const PHYSICAL = "Physical";
 const char* const ORBIT = "Orbit";
 
-// A name XML 1.0 can hold, as UTF-8: no control characters but tab and line
-// ends, no U+FFFE or U+FFFF, and no malformed bytes (surrogate halves among
-// them). Anything else makes a file that no XML reader (ours included)
-// accepts.
-bool fits_xml(const std::string& text) {
-    bool fits = true;
+// The first character of a name XML 1.0 cannot hold, as UTF-8, in words:
+// control characters but tab and line ends, U+FFFE, U+FFFF and malformed
+// bytes (surrogate halves among them); "" when there is none. Any of them
+// makes a file that no XML reader (ours included) accepts.
+std::string unfit_for_xml(const std::string& text) {
+    std::string first;
     each_character(
         text,
-        [&fits](char32_t code, const std::string&) {
-            if ((code < 0x20 && code != '\t' && code != '\n' && code != '\r') || code == 0xFFFE ||
-                code == 0xFFFF)
-                fits = false;
+        [&first](char32_t code, const std::string&) {
+            if (first.empty() && ((code < 0x20 && code != '\t' && code != '\n' && code != '\r') ||
+                                  code == 0xFFFE || code == 0xFFFF)) {
+                char word[16];
+                std::snprintf(word, sizeof word, "U+%04X", unsigned(code));
+                first = word;
+            }
         },
-        [&fits] { fits = false; });
-    return fits;
+        [&first](unsigned char byte) {
+            if (first.empty()) {
+                char word[48];
+                std::snprintf(word, sizeof word, "the byte 0x%02X, which is no UTF-8", byte);
+                first = word;
+            }
+        });
+    return first;
 }
 
 // An attribute value between double quotes: the markup characters and the
@@ -227,24 +238,22 @@ private:
     std::unique_ptr<nbOrbitalElements> set_;
 };
 
-Loaded load(const std::string& path) {
-    auto refuse = [](const std::string& reason) {
-        Loaded result;
-        result.reason = reason;
-        result.unreadable = true;
-        return result;
-    };
+Loaded refused(const std::string& reason) {
+    Loaded result;
+    result.reason = reason;
+    result.unreadable = true;
+    return result;
+}
 
-    std::string bytes, error;
-    if (!read_small_file(path, MAX_ELEMENT_FILE_BYTES, bytes, error))
-        return refuse(error);
-
+// The reading of a document's bytes, whether from a file or as the writer
+// checks what it is about to write.
+Loaded load_bytes(const std::string& bytes) {
     struct FreeParser {
         void operator()(XML_Parser parser) const { XML_ParserFree(parser); }
     };
     std::unique_ptr<XML_ParserStruct, FreeParser> parser(XML_ParserCreate(nullptr));
     if (!parser)
-        return refuse("out of memory");
+        return refused("out of memory");
     XML_Parser p = parser.get();
     // Entities that expand without end are stopped by expat's own guard
     // against amplification, on by default.
@@ -268,9 +277,16 @@ Loaded load(const std::string& path) {
         static_cast<ElementFileReader*>(self)->other_node();
     });
     if (XML_Parse(p, bytes.data(), static_cast<int>(bytes.size()), XML_TRUE) != XML_STATUS_OK)
-        return refuse("XML parsing error: '" + std::string(XML_ErrorString(XML_GetErrorCode(p))) +
-                      "' at line " + std::to_string(XML_GetCurrentLineNumber(p)));
+        return refused("XML parsing error: '" + std::string(XML_ErrorString(XML_GetErrorCode(p))) +
+                       "' at line " + std::to_string(XML_GetCurrentLineNumber(p)));
     return reader.verdict();
+}
+
+Loaded load(const std::string& path) {
+    std::string bytes, error;
+    if (!read_small_file(path, MAX_ELEMENT_FILE_BYTES, bytes, error))
+        return refused(error);
+    return load_bytes(bytes);
 }
 
 } // namespace
@@ -317,11 +333,66 @@ std::string ElementsFileText(const nbOrbitalElements& set) {
     return text;
 }
 
+std::string ElementsFileProblem(const nbOrbitalElements& set, const std::string& text) {
+    const std::string unfit = unfit_for_xml(set.name());
+    if (!unfit.empty())
+        return "the object name holds characters an XML file cannot hold (the first: " + unfit +
+               ")";
+    if (text.size() > std::size_t(MAX_ELEMENT_FILE_BYTES))
+        return "the file would be " + std::to_string(text.size()) + " bytes, more than the " +
+               std::to_string(MAX_ELEMENT_FILE_BYTES) +
+               " an element file may have (the object name alone is " +
+               std::to_string(set.name().size()) + " bytes)";
+    Loaded back = load_bytes(text);
+    if (!back.set)
+        return "the file would not read back: " + back.reason;
+    if (back.set->name() != set.name())
+        return "the object name would read back as '" + back.set->name() + "'";
+    const std::string bounds = back.set->physical_bounds_problem();
+    if (!bounds.empty())
+        return "the file would hold elements the simulation cannot use: " + bounds;
+    if (!back.set->validate()) {
+        // Say which value the 16 decimals of the file lose, if one is lost.
+        std::string lost;
+        const struct {
+            const char* key;
+            double given, written;
+        } values[] = {{"a", set.a(), back.set->a()},
+                      {"e", set.e(), back.set->e()},
+                      {"i", set.i(), back.set->i()},
+                      {"w", set.w(), back.set->w()},
+                      {"omega", set.omega(), back.set->omega()},
+                      {"Tp", set.Tp(), back.set->Tp()},
+                      {"epoch", set.epoch(), back.set->epoch()}};
+        for (const auto& v : values)
+            if (lost.empty() && v.given != v.written &&
+                !(std::fabs(v.given - v.written) <= 1e-12 * std::fabs(v.given)))
+                lost = std::string("; ") + v.key + " = " + format_general(v.given, 6) +
+                       " is written as " + format_general(v.written, 6);
+        return "the file would hold elements the simulation cannot use (it needs a name, a > 0, "
+               "0 < e < 1 and an orbit placeable at its epoch)" +
+               lost;
+    }
+    return "";
+}
+
+bool WriteElementsFileAt(const nbOrbitalElements& set, const std::string& path,
+                         std::string& error) {
+    const std::string text = ElementsFileText(set);
+    const std::string problem = ElementsFileProblem(set, text);
+    if (!problem.empty()) {
+        error = problem;
+        return false;
+    }
+    return write_file_atomically(path, text, error);
+}
+
 bool SaveElementsFileAt(const nbOrbitalElements& set, const std::string& directory,
                         std::string& path, std::string& error) {
     const std::string& name = set.name();
-    if (!fits_xml(name)) {
-        error = "the object name holds characters an XML file cannot hold";
+    const std::string unfit = unfit_for_xml(name);
+    if (!unfit.empty()) {
+        error = ElementsFileProblem(set, "");
         return false;
     }
     // The page cleans its names; a "/" left in one would lead the file into
@@ -337,7 +408,7 @@ bool SaveElementsFileAt(const nbOrbitalElements& set, const std::string& directo
         return false;
     }
     const std::string target = directory + "/" + element_file_name(set);
-    if (!write_file_atomically(target, ElementsFileText(set), error))
+    if (!WriteElementsFileAt(set, target, error))
         return false;
     path = target;
     return true;

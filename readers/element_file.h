@@ -33,12 +33,20 @@ std::string element_file_name(const nbOrbitalElements& set);
 // The document of set: the XML declaration, two spaces of indentation per
 // level, a final line break, numbers as the "C" locale writes them.
 std::string ElementsFileText(const nbOrbitalElements& set);
-// Writes the file of set into directory (made when missing), replacing a file
-// of that name in one piece. The caller has validated the set; a name with a
-// "/" (which would lead into another folder) or with characters XML cannot
-// hold is refused. On success path names the file written; on failure
-// returns false with the reason in plain words in error, and an old file of
-// that name is left as it was.
+// Why `text`, the document of set, would not read back as set, or "" when
+// it would: a name with characters XML cannot hold, a document over
+// MAX_ELEMENT_FILE_BYTES, a name the reader would trim, or values that read
+// back as elements the simulation refuses (a tiny e that 16 decimals write
+// as 0, say). What the readers refuse is never written.
+std::string ElementsFileProblem(const nbOrbitalElements& set, const std::string& text);
+// Writes the document of set at path, replacing a file there in one piece,
+// once ElementsFileProblem finds nothing; false with the reason in plain
+// words in error, an old file then left as it was.
+bool WriteElementsFileAt(const nbOrbitalElements& set, const std::string& path, std::string& error);
+// Writes the file of set into directory (made when missing) as
+// WriteElementsFileAt does, under element_file_name(set). A name with a "/"
+// (which would lead into another folder) is refused too. On success path
+// names the file written.
 bool SaveElementsFileAt(const nbOrbitalElements& set, const std::string& directory,
                         std::string& path, std::string& error);
 

@@ -4,11 +4,12 @@
 
 #include <cstddef>
 #include <string>
+#include <type_traits>
 
 // Walks text as UTF-8: each well-formed character goes to `character` with
 // its code point and bytes, each byte that starts no well-formed character
 // (a stray continuation, a truncated, overlong or surrogate sequence, a
-// code point past U+10FFFF) to `stray`.
+// code point past U+10FFFF) to `stray`, with that byte if it takes one.
 template <class Character, class Stray>
 void each_character(const std::string& text, Character character, Stray stray) {
     const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
@@ -44,7 +45,10 @@ void each_character(const std::string& text, Character character, Stray stray) {
             character(code, text.substr(k, length));
             k += length;
         } else {
-            stray();
+            if constexpr (std::is_invocable_v<Stray, unsigned char>)
+                stray(lead);
+            else
+                stray();
             ++k;
         }
     }

@@ -1,10 +1,10 @@
 #include "tools/sim_film.h"
 
-#include <cstdio>
 #include <filesystem>
 #include <system_error>
 
 #include "render/picture.h"
+#include "tools/sim_outputs.h"
 
 bool SimFilm::begin(std::string& error) {
     if (!options_.frames_dir.empty()) {
@@ -25,9 +25,8 @@ bool SimFilm::begin(std::string& error) {
 
 bool SimFilm::add(const wxImage& picture, std::string& error) {
     if (!options_.frames_dir.empty()) {
-        char name[32];
-        std::snprintf(name, sizeof name, "frame-%06ld.png", frames_ + 1);
-        const std::string path = (std::filesystem::path(options_.frames_dir) / name).string();
+        const std::string path =
+            (std::filesystem::path(options_.frames_dir) / frame_file_name(frames_ + 1)).string();
         if (!save_png(picture, path, error)) {
             error = "cannot write the picture '" + path + "': " + error;
             return false;
@@ -38,8 +37,8 @@ bool SimFilm::add(const wxImage& picture, std::string& error) {
             rgb_frame(picture.GetData(), picture.GetWidth(), picture.GetHeight());
         if (!film_.add(frame, error)) {
             // The writer's reason names the file.
-            error = "the film stops after " + std::to_string(frames_) + " frames: " + error +
-                    "; the frames already in the file stay a playable film";
+            error = "the film stops after " + std::to_string(frames_) + " frames: " + error + "; " +
+                    film_.kept_in_file();
             return false;
         }
     }
@@ -50,6 +49,7 @@ bool SimFilm::add(const wxImage& picture, std::string& error) {
 bool SimFilm::finish(std::string& error) {
     if (film_.finish(error))
         return true;
-    error = "cannot finish the film '" + options_.film_file + "': " + error;
+    error = "cannot finish the film '" + options_.film_file + "': " + error + "; " +
+            film_.kept_in_file();
     return false;
 }

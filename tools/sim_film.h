@@ -20,10 +20,11 @@ public:
     // Opens the film and makes the folder of the pictures; false with a
     // message naming the file or folder.
     bool begin(std::string& error);
-    // One picture more; false with a message when it cannot be written (the
-    // film keeps the frames before, see FilmWriter::add).
+    // One picture more; false with a message when it cannot be written,
+    // saying how many frames the film file keeps (FilmWriter::kept_in_file).
     bool add(const wxImage& picture, std::string& error);
-    // Closes the film; false with a message when its end cannot be written.
+    // Closes the film; false with a message when its end cannot be written,
+    // saying what the file keeps.
     bool finish(std::string& error);
 
     long frames() const { return frames_; }

@@ -52,9 +52,14 @@ Extra bodies:
                        --add objects). Needs the network; the environment
                        variable ZENORB_SBDB_URL replaces the database's
                        address. A name that matches several objects lists
-                       them; an object on an open orbit (e >= 1) is refused.
+                       them; an object on an open orbit (e >= 1) is refused,
+                       as is one whose values, as the "Add Single Object"
+                       page shows them (16 decimals), the simulation
+                       cannot use.
   --save FILE.xml      with one --lookup: also write the object's element
-                       file, as the "Add Single Object" page saves it
+                       file, as the "Add Single Object" page saves it; a
+                       name or value its reader would refuse (characters
+                       XML cannot hold, a file over 64 KiB) is an error
   --elements FILE.xml  add the object of a single-object element file, as
                        the desktop program's "Add Single Object" page
                        saves it (repeatable; after the --add objects). A
@@ -122,6 +127,10 @@ Updating the catalogue lists (for a scheduled job; nothing is simulated):
   --server URL         the server to fetch them from instead of
                        https://www.minorplanetcenter.net/ (the lists'
                        paths follow it)
+
+Two outputs that reach one file (--film, --png, --approaches, --save, a
+picture of --frames or standard output; relative names, links and hard
+links resolved) are a usage error naming both, and nothing is run.
 
 Exit status: 0 success; 1 bad input (file, object name), a state that is
 no longer finite (the run stops at the first such step) or a list that

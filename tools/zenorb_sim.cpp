@@ -14,6 +14,7 @@
 
 #include <wx/datetime.h>
 #include <wx/init.h>
+#include <wx/log.h>
 
 #include "catalog/catalogue_lists.h"
 #include "catalog/sbdb_lookup.h"
@@ -28,22 +29,32 @@
 #include "session/simulation_start.h"
 #include "tools/sim_film.h"
 #include "tools/sim_options.h"
+#include "tools/sim_outputs.h"
 #include "tools/sim_picture.h"
 #include "tools/state_writer.h"
+#include "tools/terminal_text.h"
 
 namespace {
 
 const int EXIT_INPUT = 1;
 const int EXIT_USAGE = 2;
 
-int fail(int status, const std::string& message) {
-    std::fprintf(stderr, "zenorb-sim: %s\n", message.c_str());
+// Every message goes out through print_message: names and reasons from
+// servers and files show their control characters escaped.
+int fail(int status, const std::string& message, const std::vector<std::string>& more = {}) {
+    print_message(stderr, message, more);
     return status;
 }
 
 void warn(const std::string& message) {
-    std::fprintf(stderr, "zenorb-sim: warning: %s\n", message.c_str());
+    print_message(stderr, "warning: " + message);
 }
+
+// The toolkit's own messages, should it log any, go out the same way.
+class EscapedLog : public wxLog {
+protected:
+    void DoLogText(const wxString& text) override { print_message(stderr, text.utf8_string()); }
+};
 
 // Of several sets under one name the one with the latest epoch, then a fixed
 // order of the elements, so that runs do not depend on memory addresses.
@@ -108,8 +119,10 @@ std::unique_ptr<nbOrbitalElements> as_on_the_page(const nbOrbitalElements& found
     return set;
 }
 
-// Looks typed up in the small-body database; null with the message in error.
-std::unique_ptr<nbOrbitalElements> looked_up(const std::string& typed, std::string& error) {
+// Looks typed up in the small-body database; null with the message in
+// error, and for several matches their list in `more`, a line each.
+std::unique_ptr<nbOrbitalElements> looked_up(const std::string& typed, std::string& error,
+                                             std::vector<std::string>& more) {
     LookupResult result = lookup_object(typed);
     switch (result.status) {
     case LookupResult::Status::Found:
@@ -117,8 +130,9 @@ std::unique_ptr<nbOrbitalElements> looked_up(const std::string& typed, std::stri
     case LookupResult::Status::Several: {
         error = "--lookup '" + typed + "' matches several objects:";
         for (const LookupMatch& match : result.matches)
-            error += "\n  " + match.designation + (match.name.empty() ? "" : "  " + match.name);
-        error += "\nlook one of them up by its designation";
+            more.push_back("  " + match.designation +
+                           (match.name.empty() ? "" : "  " + match.name));
+        more.push_back("look one of them up by its designation");
         return nullptr;
     }
     case LookupResult::Status::NotFound:
@@ -151,8 +165,8 @@ int download_lists(const SimOptions& options) {
         const FetchResult result = download_catalogue_list(list, url, dir);
         if (!result.ok) {
             all = false;
-            std::fprintf(stderr, "zenorb-sim: %s (%s into '%s/%s'): %s\n", list.label, url.c_str(),
-                         dir.c_str(), list.file, result.reason.c_str());
+            print_message(stderr, std::string(list.label) + " (" + url + " into '" + dir + "/" +
+                                      list.file + "'): " + result.reason);
         }
     }
     return all ? 0 : EXIT_INPUT;
@@ -171,11 +185,15 @@ int main(int argc, char** argv) {
     }
     if (!options.download_dir.empty())
         return download_lists(options);
+    if (!outputs_apart(options, error))
+        return fail(EXIT_USAGE, error);
 
     // Dates and, for pictures, images: no display is needed for either.
     wxInitializer toolkit;
     if (!toolkit.IsOk())
         return fail(EXIT_INPUT, "cannot initialise the toolkit");
+    wxLog::DisableTimestamp();
+    delete wxLog::SetActiveTarget(new EscapedLog);
 
     // A file-size limit makes a write fail with a message, not end the run.
     std::signal(SIGXFSZ, SIG_IGN);
@@ -253,19 +271,30 @@ int main(int argc, char** argv) {
     }
     // Looked-up objects join like the page's sets after a look-up.
     for (const std::string& typed : options.lookup_names) {
-        std::unique_ptr<nbOrbitalElements> set = looked_up(typed, error);
+        std::vector<std::string> more;
+        std::unique_ptr<nbOrbitalElements> set = looked_up(typed, error, more);
         if (!set)
-            return fail(EXIT_INPUT, error);
+            return fail(EXIT_INPUT, error, more);
+        // The page's Apply checks the values its fields show (16 decimals)
+        // before it makes a body or a file; so does this.
+        const std::string bounds = set->physical_bounds_problem();
+        if (!bounds.empty())
+            return fail(EXIT_INPUT, "--lookup '" + typed +
+                                        "': its elements, as the page shows them, are ones the "
+                                        "simulation cannot use: " +
+                                        bounds);
+        if (!set->validate())
+            return fail(EXIT_INPUT, "--lookup '" + typed +
+                                        "': its elements, as the page shows them (16 decimals), "
+                                        "are ones the simulation cannot use (it needs a name, "
+                                        "a > 0, 0 < e < 1 and an orbit placeable at its epoch)");
         // Saved only for a body that joined, as the page saves.
         const BodyJoin join = factory.join(*set);
         if (!joined(join, "--lookup '" + typed + "'", error))
             return fail(EXIT_INPUT, error);
-        if (!options.save_file.empty()) {
-            const std::string text = ElementsFileText(*set);
-            if (text.empty() || !write_file_atomically(options.save_file, text, error))
-                return fail(EXIT_INPUT, "cannot write the element file '" + options.save_file +
-                                            "': " + (text.empty() ? "no document" : error));
-        }
+        if (!options.save_file.empty() && !WriteElementsFileAt(*set, options.save_file, error))
+            return fail(EXIT_INPUT,
+                        "cannot write the element file '" + options.save_file + "': " + error);
         factory.adopt_elements(std::move(set));
     }
     if (options.zero_momentum && (!options.add_names.empty() || !options.element_files.empty() ||
@@ -293,7 +322,8 @@ int main(int argc, char** argv) {
         if (!picture.IsOk() || !film.add(picture, error))
             return false;
         if (progress)
-            std::fprintf(stderr, "\rzenorb-sim: frame %ld of %ld", film.frames(), film_frames);
+            print_progress(stderr, "frame " + std::to_string(film.frames()) + " of " +
+                                       std::to_string(film_frames));
         return true;
     };
     bool film_ok = true;

@@ -2,8 +2,13 @@
 // player finds in them, including after the writing stopped early.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -229,6 +234,117 @@ TEST(FilmWriter, AFilmGoesIntoARegularFileOnly) {
     EXPECT_TRUE(std::filesystem::is_directory(dir.path()));
 }
 
+// A socket listening on 127.0.0.1 that no one is meant to call.
+class Listener {
+public:
+    Listener() {
+        fd_ = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof address;
+        if (fd_ >= 0 && bind(fd_, reinterpret_cast<sockaddr*>(&address), size) == 0 &&
+            listen(fd_, 4) == 0 &&
+            getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &size) == 0)
+            port_ = ntohs(address.sin_port);
+    }
+    ~Listener() { close(fd_); }
+    int port() const { return port_; }
+    // Whether a connection came in.
+    bool called() const {
+        const int caller = accept(fd_, nullptr, nullptr);
+        if (caller < 0)
+            return false;
+        close(caller);
+        return true;
+    }
+
+private:
+    int fd_ = -1;
+    int port_ = 0;
+};
+
+// A film of two frames written at `name` from within `folder` (a relative
+// name as a user types it), in a child process that is stopped after ten
+// seconds; "" or the writer's reason, "hung" when it never came back.
+std::string film_in(const std::string& folder, const std::string& name) {
+    int ends[2];
+    if (pipe(ends) != 0)
+        return "no pipe";
+    const pid_t child = fork();
+    if (child == 0) {
+        close(ends[0]);
+        alarm(10);
+        std::string error;
+        if (chdir(folder.c_str()) == 0) {
+            FilmWriter film;
+            Picture picture(32, 32);
+            if (film.open(name, 32, 32, 10, error))
+                for (int k = 0; k < 2 && error.empty(); ++k)
+                    if (!film.add(picture.frame(), error) || (k == 1 && !film.finish(error)))
+                        break;
+        } else {
+            error = "no folder";
+        }
+        const std::string said = "said:" + error;
+        _exit(::write(ends[1], said.data(), said.size()) == ssize_t(said.size()) ? 0 : 3);
+    }
+    close(ends[1]);
+    std::string said;
+    char buffer[512];
+    ssize_t n;
+    while ((n = read(ends[0], buffer, sizeof buffer)) > 0)
+        said.append(buffer, std::size_t(n));
+    close(ends[0]);
+    waitpid(child, nullptr, 0);
+    return said.rfind("said:", 0) == 0 ? said.substr(5) : "hung";
+}
+
+// FFmpeg reads "scheme:" at the start of a name as one of its protocols; a
+// film's name is a path and nothing else, whatever it starts with.
+TEST(FilmWriter, ANameIsAPathNeverAProtocol) {
+    TempDir dir;
+    Listener listener;
+    ASSERT_NE(listener.port(), 0);
+    ASSERT_EQ(mkfifo((dir.path() + "/fifo").c_str(), 0600), 0);
+    dir.write("kept.mp4", "kept");
+    struct Case {
+        std::string name;
+        const char* reason; // empty: a film in the file of that very name
+    };
+    const Case cases[] = {
+        {"jupiter:io.mp4", ""},
+        {"md5:digest.mp4", ""},
+        {"pipe:1", ""},
+        {"file:fifo", ""},
+        {"file:" + dir.path() + "/kept.mp4", "No such file or directory"},
+        {"file:/dev/null", "No such file or directory"},
+        {"tcp://127.0.0.1:" + std::to_string(listener.port()), "No such file or directory"},
+        {"fifo", "it is a named pipe, not a regular file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string said = film_in(dir.path(), c.name);
+        if (*c.reason) {
+            EXPECT_NE(said.find(c.reason), std::string::npos) << said;
+            EXPECT_NE(said.find("'" + c.name + "'"), std::string::npos) << said;
+            continue;
+        }
+        EXPECT_EQ(said, "");
+        const FilmProbe probe = probe_film(dir.path() + "/" + c.name);
+        EXPECT_TRUE(probe.readable) << probe.errors;
+        EXPECT_EQ(probe.frames, 2);
+    }
+    EXPECT_FALSE(listener.called()) << "a film went over the network";
+    EXPECT_EQ(slurp(dir.path() + "/kept.mp4"), "kept");
+    struct stat fifo {};
+    ASSERT_EQ(stat((dir.path() + "/fifo").c_str(), &fifo), 0);
+    EXPECT_TRUE(S_ISFIFO(fifo.st_mode));
+    EXPECT_EQ(files_in(dir.path()),
+              (std::set<std::string>{"jupiter:io.mp4", "md5:digest.mp4", "pipe:1", "file:fifo",
+                                     "fifo", "kept.mp4"}));
+}
+
 // A different picture each frame, so that frames cost bytes.
 Picture moving(int k) {
     Picture picture(160, 120);
@@ -305,6 +421,86 @@ TEST(FilmWriter, AFileSizeLimitLeavesAPlayableFilmOfTheFramesBefore) {
     EXPECT_LE(probe.frames, accepted);
     EXPECT_GE(probe.frames, accepted - 2 * fps);
     EXPECT_GE(probe.frames, fps);
+    EXPECT_EQ(probe.errors, "") << "the file ends with a whole fragment";
+}
+
+// What the writer says the file keeps after a failure is what a player
+// finds there, to the frame: a failure in add or in finish cuts the file
+// back to its whole fragments, and a file left with none is removed.
+TEST(FilmWriter, WhatTheFileKeepsIsWhatAPlayerFinds) {
+    // The frames of `moving` at 160x120 and 10 a second are about 15 KB
+    // each; the file takes a fragment of ten when the eleventh frame's
+    // packet comes, some four frames after the frame itself.
+    struct Case {
+        const char* what;
+        long limit; // bytes; 0 for none
+        int frames;
+        const char* fails_in; // "add", "finish" or ""
+        long kept;
+    };
+    const Case cases[] = {
+        {"no room past the header", 1024, 30, "add", 0},
+        {"room for one fragment", 200 * 1024, 30, "add", 10},
+        {"room for all but the last fragment", 350 * 1024, 25, "finish", 20},
+        {"a first fragment written only by finish", 1024, 5, "finish", 0},
+        {"no limit", 0, 25, "", 25},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const std::string path = dir.path() + "/film.mp4";
+        struct Outcome {
+            char fails_in[8];
+            long frames, kept;
+            char said[200];
+        };
+        Outcome outcome{};
+        int ends[2];
+        ASSERT_EQ(pipe(ends), 0);
+        const pid_t child = fork();
+        if (child == 0) {
+            signal(SIGXFSZ, SIG_IGN);
+            if (c.limit > 0) {
+                const rlimit limit{rlim_t(c.limit), rlim_t(c.limit)};
+                setrlimit(RLIMIT_FSIZE, &limit);
+            }
+            Outcome out{};
+            FilmWriter film;
+            std::string error;
+            if (film.open(path, 160, 120, 10, error)) {
+                for (int k = 0; k < c.frames && !*out.fails_in; ++k)
+                    if (!film.add(moving(k).frame(), error))
+                        std::snprintf(out.fails_in, sizeof out.fails_in, "add");
+                if (!*out.fails_in && !film.finish(error))
+                    std::snprintf(out.fails_in, sizeof out.fails_in, "finish");
+            } else {
+                std::snprintf(out.fails_in, sizeof out.fails_in, "open");
+            }
+            out.frames = film.frames();
+            out.kept = film.frames_in_file();
+            std::snprintf(out.said, sizeof out.said, "%s", film.kept_in_file().c_str());
+            _exit(::write(ends[1], &out, sizeof out) == sizeof out ? 0 : 3);
+        }
+        close(ends[1]);
+        ASSERT_EQ(read(ends[0], &outcome, sizeof outcome), ssize_t(sizeof outcome));
+        close(ends[0]);
+        waitpid(child, nullptr, 0);
+
+        EXPECT_STREQ(outcome.fails_in, c.fails_in);
+        EXPECT_EQ(outcome.kept, c.kept);
+        EXPECT_LE(outcome.kept, outcome.frames);
+        if (outcome.kept == 0) {
+            EXPECT_STREQ(outcome.said, "no frame reached the file, which is removed");
+            EXPECT_FALSE(std::filesystem::exists(path));
+            continue;
+        }
+        EXPECT_EQ(std::string(outcome.said), "the file holds the first " + std::to_string(c.kept) +
+                                                 " frames, a playable film");
+        const FilmProbe probe = probe_film(path);
+        ASSERT_TRUE(probe.readable) << probe.errors;
+        EXPECT_EQ(probe.frames, outcome.kept);
+        EXPECT_EQ(probe.errors, "");
+    }
 }
 
 TEST(FilmWriter, AFileThatCannotTakeTheHeaderIsNoFilmAndIsRemoved) {

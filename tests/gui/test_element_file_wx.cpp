@@ -65,6 +65,37 @@ TEST(ElementFileWx, SavedUnderANonAsciiFolderAndNameAndReadBack) {
     EXPECT_EQ(back->a(), 2.5);
 }
 
+// The page's save checks what it writes with the reader's rules: a set the
+// reader would refuse is a reason for the message line and no file.
+TEST(ElementFileWx, ASetItsReaderWouldRefuseIsNotSaved) {
+    wxString long_name;
+    for (int k = 0; k < 40000; ++k)
+        long_name += wxString::FromUTF8("ō");
+    const struct {
+        const char* what;
+        wxString name;
+        double e;
+        const char* reason;
+    } cases[] = {
+        {"a name of 80,000 bytes", long_name, 0.25,
+         "more than the 65536 an element file may have (the object name alone is 80000 bytes)"},
+        {"an escape in the name", "Ve\x1bsta", 0.25, "(the first: U+001B)"},
+        {"e = 4e-320", "Vesta", 4e-320, "; e = 3.99996e-320 is written as 0"},
+    };
+    TempDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const nbOrbitalElementsAsteroid set(c.name.utf8_string(), 2.5, c.e, 7, 151, 103, 2456789.5,
+                                            2456800.5, 30);
+        wxString path = "untouched";
+        std::string error;
+        EXPECT_FALSE(SaveElementsFile(set, wxString::FromUTF8(dir.path()), path, error));
+        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+        EXPECT_EQ(path, "untouched");
+    }
+    EXPECT_TRUE(files_in(dir.path()).empty());
+}
+
 TEST(ElementFileWx, TrimBlanksAndCleanNameKeepWhatIsNotABlank) {
     EXPECT_EQ(TrimBlanks(" \t my comet/2 \r\n"), "my comet/2");
     EXPECT_EQ(CleanName(TrimBlanks(wxString::FromUTF8(" C/2017 U1 Ōumuamua "))),

@@ -973,14 +973,22 @@ TEST_F(MainFrame, AFileThatTakesNoMoreStopsTheRecordingAndStaysAFilm) {
     const wxString after = "Recording stopped after ";
     EXPECT_TRUE(status.StartsWith(after)) << status;
     EXPECT_TRUE(status.Contains("File too large")) << status;
-    EXPECT_TRUE(status.Contains("the frames before stay a playable film")) << status;
     EXPECT_EQ(menu_label(frame, ZenorbFrame::ID_RECORD_FILM), "Record film...");
     long recorded = 0;
     ASSERT_TRUE(status.Mid(after.size()).BeforeFirst(' ').ToLong(&recorded)) << status;
+    // The frames the status says the file holds are the ones a player finds.
+    const wxString holds = "; the file holds the first ";
+    ASSERT_TRUE(status.Contains(holds)) << status;
+    EXPECT_TRUE(status.EndsWith(" frames, a playable film")) << status;
+    long kept = 0;
+    ASSERT_TRUE(status.AfterFirst(';').Mid(holds.size() - 1).BeforeFirst(' ').ToLong(&kept))
+        << status;
     const FilmProbe probe = probe_film(path);
     ASSERT_TRUE(probe.readable) << probe.errors;
     EXPECT_GE(probe.frames, FilmRecorder::fps_for_refresh(frame->GetRefreshMs()));
     EXPECT_LE(probe.frames, recorded);
+    EXPECT_EQ(probe.frames, kept);
+    EXPECT_EQ(probe.errors, "");
     // Stopping now is no error: the recording has ended already.
     EXPECT_TRUE(frame->StopRecording(error));
 }

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include <wx/checkbox.h>
 #include <wx/display.h>
 #include <wx/filedlg.h>
@@ -159,6 +161,115 @@ TEST(SettingsFile, ADamagedFileIsTheDefaultsAndAOneLineWarning) {
     wxString warning;
     EXPECT_FALSE(read.load(dir.path(), warning));
     EXPECT_FALSE(warning.empty());
+}
+
+// Group headers the toolkit's parser would read as paths or meet twice
+// fail its assertion "changing line for a non-root group?" (a failed test
+// here, through the test program's OnAssertFailure): such a file is
+// damaged before the toolkit sees it.
+TEST(SettingsFile, GroupsTheToolkitCannotTakeMakeADamagedFile) {
+    const char* const groups[] = {
+        "[a/b]\n[a/b]\n",
+        "[a]\n[a]\n",
+        "[Window]\nWidth=900\n[Window]\nHeight=700\n",
+        "[Window]\nWidth=900\n[window]\nHeight=700\n",
+        "[a]\n[b/../a]\n",
+        "[a b]\n[a b]\n",
+        "[Window]]\nWidth=900\n",
+        "[]\n",
+    };
+    for (const char* bytes : groups) {
+        SCOPED_TRACE(bytes);
+        TempDir dir;
+        dir.write("zenorb.conf", bytes);
+        ZenorbSettings read;
+        wxString warning;
+        bool damaged = false;
+        EXPECT_FALSE(read.load(dir.path(), warning, &damaged));
+        EXPECT_TRUE(damaged);
+        EXPECT_TRUE(warning.Contains("is damaged")) << warning;
+        EXPECT_EQ(read, ZenorbSettings());
+    }
+    // Groups of the program's own file, each once, read as ever.
+    TempDir dir;
+    dir.write("zenorb.conf", "[Window]\nWidth=900\nHeight=700\n[Bodies]\nTracked=Mars\n");
+    ZenorbSettings read;
+    wxString warning;
+    bool damaged = true;
+    EXPECT_TRUE(read.load(dir.path(), warning, &damaged)) << warning;
+    EXPECT_FALSE(damaged);
+    EXPECT_EQ(read.tracked, "Mars");
+    EXPECT_EQ(read.window_size, wxSize(900, 700));
+}
+
+// A file its owner made read-only stays as it is, also for root (who may
+// write any file): the owner's write bit decides. The folder stays
+// writable throughout.
+TEST(SettingsFile, AReadOnlyFileIsNeitherReplacedNorWrittenThrough) {
+    const struct {
+        mode_t mode;
+        bool read_only;
+    } cases[] = {{0444, true}, {0400, true}, {0464, true}, {0644, false}, {0200, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        TempDir dir;
+        const std::string path = dir.path() + "/zenorb.conf";
+        dir.write("zenorb.conf", "[Bodies]\nTracked=Mars\n");
+        ASSERT_EQ(::chmod(path.c_str(), c.mode), 0);
+        const wxString reason = ZenorbSettings::unwritable_reason(dir.path());
+        EXPECT_EQ(ZenorbSettings::can_write(dir.path()), !c.read_only);
+        wxString error;
+        const bool saved = changed_settings().save(dir.path(), error);
+        EXPECT_EQ(saved, !c.read_only) << error;
+        struct stat after {};
+        ASSERT_EQ(::stat(path.c_str(), &after), 0);
+        EXPECT_EQ(after.st_mode & 07777, c.mode);
+        EXPECT_EQ(files_in(dir.path()), std::set<std::string>{"zenorb.conf"});
+        ::chmod(path.c_str(), 0644);
+        if (c.read_only) {
+            EXPECT_EQ(reason, path + " is read-only");
+            EXPECT_EQ(error, path + " is read-only");
+            EXPECT_EQ(slurp(path), "[Bodies]\nTracked=Mars\n");
+        } else {
+            EXPECT_EQ(reason, "");
+            EXPECT_NE(slurp(path), "[Bodies]\nTracked=Mars\n");
+        }
+    }
+}
+
+// A damaged file goes aside, whole, as zenorb.conf.bad (an older one
+// replaced); no file is no fault.
+TEST(SettingsFile, ADamagedFileIsKeptAsideBeforeANewOneIsWritten) {
+    for (const Damage& damage : DAMAGED) {
+        SCOPED_TRACE(damage.what);
+        TempDir dir;
+        dir.write("zenorb.conf", damage.bytes);
+        dir.write("zenorb.conf.bad", "an older damaged file");
+        ZenorbSettings read;
+        wxString warning;
+        bool damaged = false;
+        EXPECT_FALSE(read.load(dir.path(), warning, &damaged));
+        EXPECT_TRUE(damaged);
+        EXPECT_TRUE(warning.Contains("kept as zenorb.conf.bad")) << warning;
+        wxString error;
+        ASSERT_TRUE(ZenorbSettings::keep_damaged(dir.path(), error)) << error;
+        ASSERT_TRUE(changed_settings().save(dir.path(), error)) << error;
+        EXPECT_EQ(slurp(dir.path() + "/zenorb.conf.bad"), damage.bytes);
+        EXPECT_TRUE(read.load(dir.path(), warning)) << warning;
+        EXPECT_EQ(read, changed_settings());
+    }
+    TempDir dir;
+    wxString error;
+    EXPECT_TRUE(ZenorbSettings::keep_damaged(dir.path(), error)) << error;
+    EXPECT_TRUE(files_in(dir.path()).empty());
+    // A file that cannot be read for want of permission is not damaged.
+    dir.write("zenorb.conf", "[Bodies]\nTracked=Mars\n");
+    std::filesystem::create_directories(dir.path() + "/sub/zenorb.conf");
+    ZenorbSettings read;
+    wxString warning;
+    bool damaged = true;
+    EXPECT_FALSE(read.load(dir.path() + "/sub", warning, &damaged));
+    EXPECT_FALSE(damaged) << "a folder in the file's place";
 }
 
 TEST(SettingsFile, ASaveThatCannotBeWrittenSaysWhyAndLeavesTheOldFile) {
@@ -453,6 +564,49 @@ TEST_F(SettingsWindow, ADamagedFileStartsWithTheDefaultsAndStaysUntilASettingCha
     wxString warning;
     EXPECT_TRUE(read.load(config.path() + "/zenorb", warning)) << warning;
     EXPECT_EQ(read.tracked, "Venus");
+}
+
+// A changed setting replaces a damaged file, which is kept beside the new
+// one as zenorb.conf.bad.
+TEST_F(SettingsWindow, ADamagedFileIsKeptAsBadWhenTheSettingsAreWritten) {
+    for (const Damage& damage : DAMAGED) {
+        SCOPED_TRACE(damage.what);
+        std::filesystem::create_directories(config.path() + "/zenorb");
+        config.write("zenorb/zenorb.conf", damage.bytes);
+        open_frame();
+        EXPECT_TRUE(status().Contains("zenorb.conf.bad")) << status();
+        choose(frame->GetZenorbToolbar()->track_choice(), "Venus");
+        close_frame();
+        EXPECT_EQ(slurp(file() + ".bad"), damage.bytes);
+        ZenorbSettings read;
+        wxString warning;
+        EXPECT_TRUE(read.load(config.path() + "/zenorb", warning)) << warning;
+        EXPECT_EQ(read.tracked, "Venus");
+        std::filesystem::remove_all(config.path() + "/zenorb");
+    }
+}
+
+// A read-only file in a writable folder is the user's: the window says
+// once that settings will not be kept, and leaves it as it was.
+TEST_F(SettingsWindow, AReadOnlyFileIsSaidOnceAndLeftAlone) {
+    for (mode_t mode : {0444, 0400}) {
+        SCOPED_TRACE(mode);
+        std::filesystem::create_directories(config.path() + "/zenorb");
+        config.write("zenorb/zenorb.conf", "[Bodies]\nTracked=Mars\n");
+        ASSERT_EQ(::chmod(file().c_str(), mode), 0);
+        open_frame();
+        EXPECT_EQ(status(), "Settings will not be kept: " + file() + " is read-only");
+        EXPECT_EQ(frame->TrackedName(), "Mars") << "it is read all the same";
+        choose(frame->GetZenorbToolbar()->track_choice(), "Venus");
+        close_frame();
+        struct stat after {};
+        ASSERT_EQ(::stat(file().c_str(), &after), 0);
+        EXPECT_EQ(after.st_mode & 07777, mode);
+        ::chmod(file().c_str(), 0644);
+        EXPECT_EQ(slurp(file()), "[Bodies]\nTracked=Mars\n");
+        EXPECT_EQ(files_in(config.path() + "/zenorb"), std::set<std::string>{"zenorb.conf"});
+        std::filesystem::remove_all(config.path() + "/zenorb");
+    }
 }
 
 TEST_F(SettingsWindow, AConfigDirectoryThatCannotBeWrittenIsSaidOnceAndTheWindowRuns) {

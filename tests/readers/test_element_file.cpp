@@ -479,6 +479,63 @@ TEST(ElementFile, AFileThatCannotBeWrittenIsReportedAndTheOldOneStays) {
     EXPECT_EQ(files_in(dir.path()), (std::set<std::string>{"Asteroid_Vesta.xml", "plain"}));
 }
 
+// Whatever the writer is handed, it writes no file its reader refuses or
+// reads back as another set: such a set is refused with the reason, and an
+// old file at the path stays as it was.
+TEST(ElementFile, WhatTheReaderWouldRefuseIsNeverWritten) {
+    using namespace std::string_literals;
+    struct Case {
+        const char* what;
+        std::string name;
+        double e;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"U+0001", "Ve\x01sta", 0.25, "characters an XML file cannot hold (the first: U+0001)"},
+        {"U+0000", "Ve\0sta"s, 0.25, "characters an XML file cannot hold (the first: U+0000)"},
+        {"U+FFFE", "Ve\xef\xbf\xbesta", 0.25,
+         "characters an XML file cannot hold (the first: U+FFFE)"},
+        {"ESC", "\x1b]0;owned\x07", 0.25, "characters an XML file cannot hold (the first: U+001B)"},
+        {"a stray byte", "Ve\xffsta", 0.25, "(the first: the byte 0xFF, which is no UTF-8)"},
+        {"a name of 100,000 characters", std::string(100000, 'n'), 0.25,
+         "more than the 65536 an element file may have (the object name alone is 100000 "
+         "bytes)"},
+        {"a name the reader trims", "\tVesta\n", 0.25,
+         "the object name would read back as 'Vesta'"},
+        {"e = 4e-320", "Vesta", 4e-320,
+         "the file would hold elements the simulation cannot use (it needs a name, a > 0, 0 < e < "
+         "1 and an orbit placeable at its epoch); e = 3.99996e-320 is written as 0"},
+        {"e = 1.5", "Vesta", 1.5, "the file would hold elements the simulation cannot use"},
+    };
+    TempDir dir;
+    const std::string path = dir.path() + "/saved.xml";
+    dir.write("saved.xml", "the file before");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        nbOrbitalElementsAsteroid set(c.name, 2.5, c.e, 7.25, 151.5, 103.75, 2456789.5, 2456800.5,
+                                      20.0625);
+        std::string error;
+        EXPECT_FALSE(WriteElementsFileAt(set, path, error));
+        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+        EXPECT_EQ(ElementsFileProblem(set, ElementsFileText(set)), error);
+        std::string saved_path;
+        error.clear();
+        EXPECT_FALSE(SaveElementsFileAt(set, dir.path(), saved_path, error));
+        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+    }
+    EXPECT_EQ(files_in(dir.path()), std::set<std::string>{"saved.xml"});
+    EXPECT_EQ(slurp(path), "the file before");
+
+    // What it does write reads back as the set it was given.
+    std::string error;
+    ASSERT_TRUE(WriteElementsFileAt(known_asteroid(), path, error)) << error;
+    EXPECT_EQ(ElementsFileProblem(known_asteroid(), ElementsFileText(known_asteroid())), "");
+    const Set back = LoadElementsFileAt(path, error);
+    ASSERT_NE(back, nullptr) << error;
+    EXPECT_EQ(back->name(), "Vesta");
+    EXPECT_EQ(back->e(), 0.125);
+}
+
 TEST(ElementFile, AMissingDataDirectoryIsMade) {
     TempDir dir;
     const std::string directory = dir.path() + "/share/zenorb";

@@ -31,6 +31,7 @@
 #include "nbody/parse_number.h"
 #include "readers/element_file.h"
 #include "tools/sim_options.h"
+#include "tools/sim_outputs.h"
 
 namespace {
 
@@ -353,30 +354,162 @@ TEST(SimCli, FramesAreNumberedPicturesOfTheStates) {
 }
 
 // A film that cannot grow stops the run with a message naming the file and
-// its reason; the file is still a film of the frames written before.
-TEST(SimCli, AFilmStoppedByAFileSizeLimitStaysPlayable) {
+// its reason, and saying how many frames the file keeps: exactly as many
+// as a player finds there, and no file at all when it keeps none.
+TEST(SimCli, AFilmStoppedByAFileSizeLimitSaysWhatTheFileKeeps) {
+    // dash's ulimit counts blocks of 512 bytes.
+    const struct {
+        int blocks;
+        bool keeps_frames;
+    } cases[] = {{2, false}, {20, false}, {80, true}, {200, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.blocks / 2) + " KiB");
+        TempDir dir;
+        const std::string film = dir.path() + "/limited.mp4";
+        const SimRun r = run("--date 2000-01-01 --steps 600 --size 320x240 --fps 10 --film " + film,
+                             true, "ulimit -f " + std::to_string(c.blocks) + "; ");
+        EXPECT_EQ(r.status, 1);
+        ASSERT_EQ(lines(r.err).size(), 1u) << r.err;
+        EXPECT_NE(r.err.find("the film stops after "), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("cannot write to '" + film + "': File too large"), std::string::npos)
+            << r.err;
+        // "after N frames": no more frames in the file than were written.
+        const std::size_t after = r.err.find("after ") + 6;
+        const long written = std::stol(r.err.substr(after));
+        EXPECT_LT(written, 601);
+        const std::string holds = "; the file holds the first ";
+        const std::size_t claim = r.err.find(holds);
+        if (!c.keeps_frames) {
+            EXPECT_NE(r.err.find("; no frame reached the file, which is removed\n"),
+                      std::string::npos)
+                << r.err;
+            EXPECT_FALSE(std::filesystem::exists(film));
+            continue;
+        }
+        ASSERT_NE(claim, std::string::npos) << r.err;
+        const long kept = std::stol(r.err.substr(claim + holds.size()));
+        EXPECT_NE(r.err.find(" frames, a playable film\n", claim), std::string::npos) << r.err;
+        const FilmProbe probe = probe_film(film);
+        ASSERT_TRUE(probe.readable) << probe.errors;
+        EXPECT_EQ(probe.codec, FILM_CODEC);
+        EXPECT_EQ(probe.width, 320);
+        EXPECT_EQ(probe.frames, kept);
+        EXPECT_EQ(probe.errors, "");
+        EXPECT_GE(probe.frames, 10);
+        EXPECT_LE(probe.frames, written);
+    }
+}
+
+// Output names are paths, whatever they start with: FFmpeg's protocols
+// ("pipe:", "file:", "md5:") take none of them, and each file is made under
+// the very name typed, in the folder the run starts in.
+TEST(SimCli, OutputNamesArePathsNeverProtocols) {
     TempDir dir;
-    const std::string film = dir.path() + "/limited.mp4";
-    // dash's ulimit counts blocks of 512 bytes: 100 KiB.
-    const SimRun r = run("--date 2000-01-01 --steps 600 --size 320x240 --fps 10 --film " + film,
-                         true, "ulimit -f 200; ");
-    EXPECT_EQ(r.status, 1);
-    ASSERT_EQ(lines(r.err).size(), 1u) << r.err;
-    EXPECT_NE(r.err.find("the film stops after "), std::string::npos) << r.err;
-    EXPECT_NE(r.err.find("cannot write to '" + film + "': File too large"), std::string::npos)
-        << r.err;
-    EXPECT_NE(r.err.find("the frames already in the file stay a playable film"), std::string::npos)
-        << r.err;
-    // "after N frames": no more frames in the file than were written.
-    const std::size_t after = r.err.find("after ") + 6;
-    const long written = std::stol(r.err.substr(after));
-    const FilmProbe probe = probe_film(film);
-    ASSERT_TRUE(probe.readable) << probe.errors;
-    EXPECT_EQ(probe.codec, FILM_CODEC);
-    EXPECT_EQ(probe.width, 320);
-    EXPECT_GE(probe.frames, 10);
-    EXPECT_LE(probe.frames, written);
-    EXPECT_LT(written, 601);
+    ASSERT_EQ(mkfifo((dir.path() + "/fifo").c_str(), 0600), 0);
+    struct Case {
+        const char* arguments;
+        int status;
+        const char* made;    // the file or folder made, by its name as typed
+        const char* message; // in the error output; empty: none at all
+    };
+    const Case cases[] = {
+        {"--film jupiter:io.mp4", 0, "jupiter:io.mp4", ""},
+        {"--film md5:x.mp4", 0, "md5:x.mp4", ""},
+        {"--film pipe:1", 0, "pipe:1", ""},
+        {"--film file:fifo", 0, "file:fifo", ""},
+        {"--film file:/dev/null", 1, nullptr, "'file:/dev/null' for writing: No such file"},
+        {"--png pipe:1", 0, "pipe:1", ""},
+        {"--png file:fifo", 0, "file:fifo", ""},
+        {"--frames file:frames", 0, "file:frames/frame-000002.png", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        for (const std::string& name : files_in(dir.path()))
+            if (name != "fifo")
+                std::filesystem::remove_all(dir.path() + "/" + name);
+        const SimRun r = run(std::string("--steps 1 --size 32x32 ") + c.arguments, true,
+                             "cd '" + dir.path() + "' && ");
+        EXPECT_EQ(r.status, c.status) << r.err;
+        if (*c.message) {
+            EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        } else {
+            EXPECT_EQ(r.err, "");
+        }
+        // Standard output holds the states and nothing else.
+        EXPECT_EQ(r.out.rfind(c.status == 0 ? "step,jd,name," : "", 0), 0u);
+        EXPECT_EQ(r.out.find("ftyp"), std::string::npos);
+        if (c.made) {
+            EXPECT_TRUE(std::filesystem::is_regular_file(dir.path() + "/" + c.made));
+        }
+        // Two pictures, the start's and the step's.
+        if (c.made && std::string(c.arguments).rfind("--film", 0) == 0) {
+            EXPECT_EQ(probe_film(dir.path() + "/" + c.made).frames, 2);
+        }
+        EXPECT_TRUE(std::filesystem::is_fifo(dir.path() + "/fifo"));
+    }
+}
+
+// Two outputs on one file would replace one another: whatever names they
+// reach it by (relative, through a link, a hard link, a frame's name in the
+// --frames folder), that is a usage error naming both, and nothing is run.
+TEST(SimCli, OutputsOnOneFileAreAUsageErrorNamingBoth) {
+    TempDir dir;
+    std::filesystem::create_directories(dir.path() + "/sub");
+    std::filesystem::create_directories(dir.path() + "/fdir");
+    std::filesystem::create_symlink("same.out", dir.path() + "/link.out");
+    dir.write("hard.out", "kept");
+    std::filesystem::create_hard_link(dir.path() + "/hard.out", dir.path() + "/hard2.out");
+    const std::set<std::string> before = files_in(dir.path());
+    SbdbAddress nobody("http://127.0.0.1:1/sbdb.api"); // no look-up is made
+    struct Case {
+        std::string arguments;
+        std::string says; // empty: the outputs are apart and the run goes
+    };
+    const Case cases[] = {
+        {"--film same.out --png same.out --approaches same.out",
+         "--film 'same.out' and --png 'same.out' name the same file"},
+        {"--png same.out --approaches ./sub/../same.out",
+         "--png 'same.out' and --approaches './sub/../same.out' name the same file"},
+        {"--png link.out --approaches same.out",
+         "--png 'link.out' and --approaches 'same.out' name the same file"},
+        {"--png hard.out --approaches hard2.out",
+         "--png 'hard.out' and --approaches 'hard2.out' name the same file"},
+        {"--lookup Ceres --save same.out --film " + dir.path() + "/same.out",
+         "--film '" + dir.path() + "/same.out' and --save 'same.out' name the same file"},
+        {"--frames fdir --png fdir/frame-000001.png",
+         "--png 'fdir/frame-000001.png' and --frames 'fdir' name the same file (frame 1)"},
+        {"--frames fdir --png " + dir.path() + "/sub/../fdir/./frame-000004.png",
+         "and --frames 'fdir' name the same file (frame 4)"},
+        {"--frames sub/../fdir --approaches fdir",
+         "--approaches 'fdir' and --frames 'sub/../fdir' name the same file"},
+        {"--png same.out > same.out", "--png 'same.out' and standard output name the same file"},
+        {"--frames fdir --png fdir/frame-000005.png", ""},
+        {"--frames fdir --png fdir/frame-4.png", ""},
+        {"--png same.out --approaches sub/same.out", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        const SimRun r =
+            run("--steps 3 --size 32x32 " + c.arguments, true, "cd '" + dir.path() + "' && ");
+        if (c.says.empty()) {
+            EXPECT_EQ(r.status, 0) << r.err;
+            for (const std::string& name : files_in(dir.path()))
+                if (!before.count(name))
+                    std::filesystem::remove_all(dir.path() + "/" + name);
+            std::filesystem::remove_all(dir.path() + "/sub/same.out");
+            for (int k = 1; k <= 5; ++k)
+                std::filesystem::remove(dir.path() + "/fdir/" + frame_file_name(k));
+            continue;
+        }
+        EXPECT_EQ(r.status, 2);
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+        EXPECT_EQ(lines(r.err).size(), 1u) << r.err;
+        EXPECT_TRUE(r.out.empty());
+        std::filesystem::remove(dir.path() + "/same.out"); // the shell's, for standard output
+        EXPECT_EQ(files_in(dir.path()), before);
+        EXPECT_TRUE(files_in(dir.path() + "/fdir").empty());
+        EXPECT_EQ(slurp(dir.path() + "/hard.out"), "kept");
+    }
 }
 
 TEST(SimCli, BadInputIsOneMessageAndAnExitStatusWithoutOutput) {
@@ -825,6 +958,65 @@ TEST(SimCli, LooksObjectsUpAndAddsThemAtTheStartDate) {
         << twin.err;
 }
 
+// --save writes the element file the page would, or none: a name or value
+// the reader would refuse is a message and status 1, never a file that
+// cannot be read back.
+TEST(SimCli, ALookedUpObjectIsSavedOnlyAsAFileItsReaderTakes) {
+    const std::string ceres = sbdb_answer("ceres.json");
+    ASSERT_NE(ceres.find("\"1 Ceres (A801 AA)\""), std::string::npos);
+    ASSERT_NE(ceres.find("\"0.0789125\""), std::string::npos);
+    auto with = [&ceres](const std::string& from, const std::string& to) {
+        std::string answer = ceres;
+        return answer.replace(answer.find(from), from.size(), to);
+    };
+    struct Case {
+        const char* query;
+        std::string answer;
+        const char* says;
+        bool save_only; // without --save the object joins
+    };
+    const Case cases[] = {
+        {"ctl", with("1 Ceres (A801 AA)", "Ve\\u0001sta"),
+         "characters an XML file cannot hold (the first: U+0001)", true},
+        {"nul", with("1 Ceres (A801 AA)", "Ve\\u0000sta"),
+         "characters an XML file cannot hold (the first: U+0000)", true},
+        {"fffe", with("1 Ceres (A801 AA)", "Ve\\ufffesta"),
+         "characters an XML file cannot hold (the first: U+FFFE)", true},
+        {"esc", with("1 Ceres (A801 AA)", "\\u001b]0;owned\\u0007"),
+         "characters an XML file cannot hold (the first: U+001B)", true},
+        {"long", with("1 Ceres (A801 AA)", std::string(100000, 'n')),
+         "more than the 65536 an element file may have", true},
+        {"tiny", with("\"0.0789125\"", "\"4e-320\""),
+         "its elements, as the page shows them (16 decimals), are ones the simulation cannot use",
+         false},
+    };
+    LoopbackServer server;
+    for (const Case& c : cases)
+        server.on(sbdb_target(c.query),
+                  LoopbackServer::reply(200, c.answer, "Content-Type: application/json\r\n"));
+    SbdbAddress address(server.url("/sbdb.api"));
+    TempDir dir;
+    const std::string saved = dir.path() + "/saved.xml";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.query);
+        const SimRun r =
+            run("--jd 2460600.5 --lookup " + std::string(c.query) + " --save " + saved);
+        EXPECT_EQ(r.status, 1) << r.err;
+        EXPECT_TRUE(r.out.empty());
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+        if (c.save_only) {
+            EXPECT_NE(r.err.find("cannot write the element file '" + saved + "': "),
+                      std::string::npos)
+                << r.err;
+        }
+        EXPECT_FALSE(std::filesystem::exists(saved));
+        // Without --save only the set the page would refuse is refused.
+        const SimRun unsaved = run("--jd 2460600.5 --lookup " + std::string(c.query));
+        EXPECT_EQ(unsaved.status, c.save_only ? 0 : 1) << unsaved.err;
+    }
+    EXPECT_TRUE(files_in(dir.path()).empty());
+}
+
 TEST(SimCli, LookUpsThatFindNothingUsableSayWhyWithStatusOne) {
     LoopbackServer server;
     serve_sbdb_answers(server);
@@ -854,6 +1046,79 @@ TEST(SimCli, LookUpsThatFindNothingUsableSayWhyWithStatusOne) {
     EXPECT_EQ(refused.status, 1);
     EXPECT_NE(refused.err.find("cannot look it up: could not connect"), std::string::npos)
         << refused.err;
+}
+
+// Whether text holds anything a terminal would act on: a control
+// character but the line feed, C0, DEL or C1 (as a UTF-8 character or a
+// lone byte).
+bool acts_on_a_terminal(const std::string& text) {
+    for (std::size_t k = 0; k < text.size(); ++k) {
+        const auto byte = static_cast<unsigned char>(text[k]);
+        if ((byte < 0x20 && byte != '\n') || byte == 0x7F)
+            return true;
+        if (byte == 0xC2 && k + 1 < text.size() &&
+            static_cast<unsigned char>(text[k + 1]) >= 0x80 &&
+            static_cast<unsigned char>(text[k + 1]) <= 0x9F)
+            return true;
+        if (byte >= 0x80 && byte <= 0x9F &&
+            (k == 0 || static_cast<unsigned char>(text[k - 1]) < 0xC0))
+            return true; // a lone C1 byte, not within a character
+    }
+    return false;
+}
+
+// Names and reasons from a server, a file or the command line reach the
+// terminal with their control characters escaped, in every kind of message.
+TEST(SimCli, StandardErrorShowsControlCharactersEscaped) {
+    const std::string payload = "\x1b]0;owned\x07\x1b[2J";
+    const std::string escaped = "\\x1b]0;owned\\x07\\x1b[2J";
+    const std::string json_payload = "\\u001b]0;owned\\u0007\\u001b[2J";
+    LoopbackServer server;
+    const auto answer = [](const std::string& json) {
+        return LoopbackServer::reply(200, json, "Content-Type: application/json\r\n");
+    };
+    server.on(sbdb_target("message"), answer("{\"message\":\"" + json_payload + "\"}"));
+    server.on(sbdb_target("several"),
+              answer("{\"code\":\"300\",\"list\":[{\"pdes\":\"1P" + json_payload +
+                     "\",\"name\":\"Halley\\u009b2J\"},{\"pdes\":\"2P\",\"name\":\"Encke\"}]}"));
+    server.on(
+        sbdb_target("open"),
+        answer("{\"object\":{\"fullname\":\"Oumuamua" + json_payload +
+               "\",\"kind\":\"au\"},\"orbit\":{\"epoch\":\"2458080.5\",\"elements\":["
+               "{\"name\":\"e\",\"value\":\"1.2\"},{\"name\":\"a\",\"value\":\"-1.27\"},"
+               "{\"name\":\"i\",\"value\":\"122\"},{\"name\":\"om\",\"value\":\"24\"},"
+               "{\"name\":\"w\",\"value\":\"241\"},{\"name\":\"tp\",\"value\":\"2458006\"}]}}"));
+    SbdbAddress address(server.url("/sbdb.api"));
+    TempDir dir;
+    std::filesystem::create_directories(dir.path() + "/catalogue");
+    dir.write("catalogue/zenorb_comets.txt",
+              "1P/Halley            |2000|19860209.4589|0.585978|0.967143|111.8657| 58.8601|"
+              "162.2422\n"
+              "C/X" +
+                  payload + "|2000|20001208.5|0.004000|0.999900|  1.0000|  2.0000|  3.0000\n");
+    struct Case {
+        std::string arguments;
+        int status;
+        std::string shown; // in the error output as it is shown
+    };
+    const Case cases[] = {
+        {"--lookup message", 1, "the database says: " + escaped},
+        {"--lookup several", 1,
+         "matches several objects:\n  1P" + escaped + "  Halley\\u009b2J\n  2P  Encke\n"},
+        {"--lookup open", 1, "Oumuamua" + escaped + " is on an open orbit"},
+        {"--catalogue " + dir.path() + "/catalogue", 0, "left out; the first, C/X" + escaped},
+        {"--elements '" + dir.path() + "/" + payload + ".xml'", 1,
+         "the element file '" + dir.path() + "/" + escaped + ".xml'"},
+        {"--film '" + dir.path() + "/" + payload + "/\x9b.mp4'", 1,
+         dir.path() + "/" + escaped + "/\\x9b.mp4"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        const SimRun r = run("--date 2000-01-01 " + c.arguments);
+        EXPECT_EQ(r.status, c.status) << r.err;
+        EXPECT_NE(r.err.find(c.shown), std::string::npos) << r.err;
+        EXPECT_FALSE(acts_on_a_terminal(r.err)) << r.err;
+    }
 }
 
 // A name from the command line is the file's bytes, whatever the locale:
