@@ -20,19 +20,26 @@ Start date (default: today's date, 00:00 UTC):
 Integration:
   --step DAYS          time step in days, 0.001 to 30 (default 0.26)
   --steps N            number of steps (default 0: the initial state)
+  --until YYYY-MM-DD[THH:MM[:SS]]
+                       run to that moment (UTC), forwards or backwards,
+                       the last step shortened to land on it, instead of
+                       --steps
   --every K            also print the state every K steps (with step 0);
                        with --film or --frames, a picture as often
   --no-zero-momentum   keep the total momentum; by default it is removed
                        after the build and again after bodies were added
   --accurate           the high-accuracy mode (the window's "High
-                       accuracy"): all bodies in the ecliptic of J2000.0,
-                       the masses of JPL's DE430, velocities fitted so that
-                       the motion follows the theories over the 180 days
-                       after the start, and each step crossed by an
-                       adaptive Bulirsch-Stoer integrator in sub-steps.
-                       Without it the planets come in the ecliptic of the
-                       start date (docs/accuracy.md says how far each mode
-                       drifts)
+                       accuracy"): the Sun, the planets, the Moon, Pluto,
+                       Ceres, Pallas, Juno and Vesta from JPL's DE431 (the
+                       Swiss Ephemeris' files, 1800 to 2399; the analytic
+                       theories elsewhere), in the ecliptic of J2000.0,
+                       with relativity and the Earth's J2, time in TDB
+                       shown as UTC, each step crossed by an adaptive
+                       Bulirsch-Stoer integrator in sub-steps; catalogue
+                       asteroids and looked-up objects are carried from
+                       their epochs. Without it the planets come in the
+                       ecliptic of the start date (docs/accuracy.md says
+                       how far each mode drifts)
 
 Extra bodies:
   --catalogue DIR      read the catalogue files zenorb_comets.txt,
@@ -143,7 +150,7 @@ const std::vector<std::string> SIM_VALUE_OPTIONS = {
     "--jd",        "--date", "--step",       "--steps",    "--every",  "--elements",
     "--catalogue", "--add",  "--lookup",     "--save",     "--format", "--png",
     "--size",      "--view", "--track",      "--download", "--server", "--film",
-    "--frames",    "--fps",  "--approaches", "--watch"};
+    "--frames",    "--fps",  "--approaches", "--watch",    "--until"};
 
 namespace {
 
@@ -224,6 +231,30 @@ bool parse_iso_date(const std::string& text, double& jd) {
     return true;
 }
 
+bool parse_iso_moment(const std::string& text, double& jd) {
+    const std::size_t t = text.find('T');
+    if (!parse_iso_date(text.substr(0, t), jd))
+        return false;
+    if (t == std::string::npos)
+        return true;
+    const std::string time = text.substr(t + 1);
+    // HH:MM or HH:MM:SS, two digits each.
+    if (time.size() != 5 && time.size() != 8)
+        return false;
+    int parts[3] = {0, 0, 0};
+    for (std::size_t k = 0; k * 3 < time.size(); ++k) {
+        const std::string_view two = std::string_view(time).substr(k * 3, 2);
+        if ((k * 3 + 2 < time.size() && time[k * 3 + 2] != ':') ||
+            two.find_first_not_of("0123456789") != std::string_view::npos ||
+            !parse_int(two, parts[k]))
+            return false;
+    }
+    if (parts[0] > 23 || parts[1] > 59 || parts[2] > 59)
+        return false;
+    jd += (parts[0] * 3600.0 + parts[1] * 60.0 + parts[2]) / 86400.0;
+    return true;
+}
+
 bool parse_sim_options(int argc, const char* const* argv, SimOptions& options, std::string& error) {
     std::string simulation_option; // the last option of a simulation run, if any
     bool fps_given = false;
@@ -299,6 +330,15 @@ bool parse_sim_options(int argc, const char* const* argv, SimOptions& options, s
                 error = "bad " + culprit + ": expected a whole number from 0 to 1000000000";
                 return false;
             }
+        } else if (option == "--until") {
+            double jd = 0;
+            if (!parse_iso_moment(value, jd)) {
+                error = "bad " + culprit +
+                        ": expected a moment YYYY-MM-DD, YYYY-MM-DDTHH:MM or "
+                        "YYYY-MM-DDTHH:MM:SS (UTC)";
+                return false;
+            }
+            options.until = jd;
         } else if (option == "--every") {
             if (!count_in(value, 1, 1000000000L, options.every)) {
                 error = "bad " + culprit + ": expected a whole number from 1 to 1000000000";
@@ -381,6 +421,10 @@ bool parse_sim_options(int argc, const char* const* argv, SimOptions& options, s
     }
     if (!options.add_names.empty() && options.catalogue_dir.empty()) {
         error = "--add needs --catalogue DIR to find the object";
+        return false;
+    }
+    if (options.until && options.steps != 0) {
+        error = "--until and --steps both say how far to run: give one";
         return false;
     }
     if (!options.save_file.empty() && options.lookup_names.size() != 1) {

@@ -11,6 +11,9 @@ struct SimOptions {
     std::optional<double> jd; // start date; today's date at 00:00 UTC when empty
     double step_days = DEFAULT_STEP_DAYS;
     long steps = 0;
+    // --until: the moment (UTC, a JD) to run to, forwards or backwards,
+    // instead of a number of steps.
+    std::optional<double> until;
     long every = 0; // 0: only the final state
     std::vector<std::string> element_files;
     std::string catalogue_dir;
@@ -53,6 +56,8 @@ bool parse_sim_options(int argc, const char* const* argv, SimOptions& options, s
 // JD of 00:00 of a "YYYY-MM-DD" date (Gregorian from 1582-10-15 on, Julian
 // before); false for anything else.
 bool parse_iso_date(const std::string& text, double& jd);
+// The same with an optional time of day: "YYYY-MM-DD[THH:MM[:SS]]".
+bool parse_iso_moment(const std::string& text, double& jd);
 
 extern const char* const SIM_USAGE;
 // The options the parser knows, alone and followed by a value ("-h" is

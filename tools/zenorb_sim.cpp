@@ -1,6 +1,7 @@
 // The headless simulator: what the desktop program does at start-up and on
 // each tick, without drawing, printing the states instead.
 #include <cerrno>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -22,6 +23,7 @@
 #include "nbody/factory.h"
 #include "nbody/format_number.h"
 #include "nbody/parse_number.h"
+#include "nbody/units.h"
 #include "readers/approach_csv.h"
 #include "readers/atomic_write.h"
 #include "readers/element_file.h"
@@ -301,6 +303,22 @@ int main(int argc, char** argv) {
                                   !options.lookup_names.empty()))
         system->zero_momentum();
 
+    // --until: whole steps toward the moment, then the rest of the way in
+    // one shorter step.
+    long steps = options.steps;
+    double dt = options.step_days * SECONDS_PER_DAY, last_dt = dt;
+    if (options.until) {
+        const double span =
+            (system->time_of_clock(*options.until) - system->time()) * SECONDS_PER_DAY;
+        const long whole = static_cast<long>(std::floor(std::fabs(span) / dt));
+        dt = span < 0 ? -dt : dt;
+        last_dt = span - whole * dt;
+        // Below a millisecond the remainder is rounding, not time to cross.
+        steps = whole + (std::fabs(last_dt) > 1e-3 ? 1 : 0);
+        if (steps == whole)
+            last_dt = dt;
+    }
+
     SimFilm film(options);
     if (!options.png_file.empty() || film.wanted()) {
         bool known = false;
@@ -316,7 +334,7 @@ int main(int argc, char** argv) {
         return fail(EXIT_INPUT, error);
     // A line that counts the pictures, for a person watching (not a log).
     const bool progress = film.wanted() && isatty(STDERR_FILENO);
-    const long film_frames = 1 + options.steps / film.every();
+    const long film_frames = 1 + steps / film.every();
     auto add_picture = [&]() {
         const wxImage picture = sim_picture(*system, scene, options, error);
         if (!picture.IsOk() || !film.add(picture, error))
@@ -336,16 +354,14 @@ int main(int argc, char** argv) {
     // at the first one, and what was printed before it stands.
     std::string broken = first_non_finite_body(*system);
     long step = 0;
-    if (broken.empty() && (options.every > 0 || options.steps == 0))
+    if (broken.empty() && (options.every > 0 || steps == 0))
         writer.write(0, *system);
     if (broken.empty() && film.wanted())
         film_ok = add_picture();
-    const double dt = options.step_days * 86400;
-    while (film_ok && broken.empty() && step < options.steps) {
+    while (film_ok && broken.empty() && step < steps) {
         ++step;
-        broken = step_and_check(*system, dt);
-        if (broken.empty() &&
-            ((options.every > 0 && step % options.every == 0) || step == options.steps))
+        broken = step_and_check(*system, step == steps ? last_dt : dt);
+        if (broken.empty() && ((options.every > 0 && step % options.every == 0) || step == steps))
             writer.write(step, *system);
         if (broken.empty() && film.wanted() && step % film.every() == 0)
             film_ok = add_picture();

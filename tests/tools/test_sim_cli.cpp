@@ -162,6 +162,32 @@ TEST(SimCli, AccurateStartsInTheEclipticOfJ2000AndEndsElsewhere) {
     EXPECT_NE(a2.at("Earth")[3], o2.at("Earth")[3]);
 }
 
+// --until runs to a moment, forwards or backwards, landing on it: the last
+// state printed is at that moment (UTC in both modes), and a whole number
+// of steps needs no shortened one.
+TEST(SimCli, UntilRunsToTheMomentEitherWay) {
+    const struct {
+        const char* arguments;
+        double jd; // of the last state
+        long last_step;
+    } cases[] = {
+        {"--date 2000-01-01 --until 2000-01-11T06:00", 2451554.75, 40}, // 39 steps and the rest
+        {"--date 2000-01-01 --step 0.25 --until 2000-01-11", 2451554.5, 40},
+        {"--date 2000-01-11 --until 2000-01-01T12:30:15", 2451545.0 + 1815 / 86400.0, 37},
+        {"--accurate --date 2021-01-01 --until 2021-03-01T12:00", 2459275.0, 229},
+    };
+    for (const auto& c : cases) {
+        const SimRun r = run(std::string(c.arguments) + " --every 1");
+        ASSERT_EQ(r.status, 0) << c.arguments << ": " << r.err;
+        const auto rows = lines(r.out);
+        ASSERT_GT(rows.size(), 1u);
+        double jd = 0;
+        ASSERT_TRUE(parse_double(fields(rows.back())[1], jd));
+        EXPECT_NEAR(jd, c.jd, 1e-8) << c.arguments;
+        EXPECT_EQ(fields(rows.back())[0], std::to_string(c.last_step)) << c.arguments;
+    }
+}
+
 // The usage text is where a user learns the options: each one the parser
 // knows has its entry, and no entry names one the parser refuses.
 TEST(SimCli, HelpExitsZeroAndListsEveryOptionTheParserKnows) {
@@ -533,6 +559,10 @@ TEST(SimCli, BadInputIsOneMessageAndAnExitStatusWithoutOutput) {
         {"--date 2000-1-01", 2, "2000-1-01"},
         {"--date ' 2000-01-01'", 2, " 2000-01-01"},
         {"--jd nan", 2, "--jd 'nan'"},
+        {"--until 2000-01-02T25:00", 2, "--until '2000-01-02T25:00'"},
+        {"--until 2000-01-02T1:00", 2, "--until '2000-01-02T1:00'"},
+        {"--until 2000-01-02T10:00:00Z", 2, "--until '2000-01-02T10:00:00Z'"},
+        {"--until 2000-01-02 --steps 3", 2, "--until and --steps"},
         {"--jd", 2, "--jd"},
         {"--format xml", 2, "xml"},
         {"--watch 0", 2, "--watch '0'"},
