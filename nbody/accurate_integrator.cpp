@@ -70,15 +70,20 @@ public:
                 workers_ = std::make_unique<nbWorkerPair>();
             const std::size_t middle = pulling_ + (light / 2 + 7) / 8 * 8;
             const std::function<void(int)> half = [&](int part) {
-                accumulate_pulls(force_path(), arrays, part == 0 ? pulling_ : std::min(middle, n),
-                                 part == 0 ? std::min(middle, n) : n, ax, ay, az);
+                const std::size_t first = part == 0 ? pulling_ : std::min(middle, n);
+                const std::size_t last = part == 0 ? std::min(middle, n) : n;
+                accumulate_pulls(force_path(), arrays, first, last, ax, ay, az);
+                add_relativity(s, ax, ay, az, first, last);
+                add_oblateness(s, ax, ay, az, first, last);
             };
             workers_->run(half);
         } else {
             accumulate_pulls(force_path(), arrays, pulling_, n, ax, ay, az);
+            add_relativity(s, ax, ay, az, pulling_, n);
+            add_oblateness(s, ax, ay, az, pulling_, n);
         }
-        add_relativity(s, ax, ay, az);
-        add_oblateness(s, ax, ay, az);
+        add_relativity(s, ax, ay, az, 0, pulling_);
+        add_oblateness(s, ax, ay, az, 0, pulling_);
         // Only the first evaluation that goes wrong names the culprits: in
         // the next ones the non-finite values have spread to every body.
         if (any_bad_)
@@ -98,7 +103,8 @@ private:
     // The Sun's post-Newtonian term on every other body (the Schwarzschild
     // field seen by a test particle): it turns Mercury's perihelion 43" a
     // century, and an asteroid's by as much where it passes close to the Sun.
-    void add_relativity(const State& s, double* ax, double* ay, double* az) const {
+    void add_relativity(const State& s, double* ax, double* ay, double* az, std::size_t first,
+                        std::size_t last) const {
         if (sun_ < 0)
             return;
         const std::size_t n = n_, c = static_cast<std::size_t>(sun_);
@@ -106,7 +112,7 @@ private:
         const double* v = s.data() + 3 * n;
         const double gm = GRAVITATIONAL_CONSTANT * mass_[c];
         const double c2 = SPEED_OF_LIGHT * SPEED_OF_LIGHT;
-        for (std::size_t k = 0; k < n; ++k) {
+        for (std::size_t k = first; k < last; ++k) {
             if (k == c)
                 continue;
             const double rx = p[k] - p[c], ry = p[n + k] - p[n + c],
@@ -124,7 +130,10 @@ private:
 
     // The Earth's flattening (J2) on the Moon, and on any body within
     // OBLATENESS_REACH of the Earth; a heavy body pulls the Earth back.
-    void add_oblateness(const State& s, double* ax, double* ay, double* az) const {
+    // Over bodies first..last-1; only heavy ones (below pulling_) pull back,
+    // so the light ones' share can run on any thread.
+    void add_oblateness(const State& s, double* ax, double* ay, double* az, std::size_t first,
+                        std::size_t last) const {
         if (earth_ < 0)
             return;
         const std::size_t n = n_, e = static_cast<std::size_t>(earth_);
@@ -132,7 +141,7 @@ private:
         const double gm = GRAVITATIONAL_CONSTANT * mass_[e];
         const double k = EARTH_J2 * EARTH_EQUATORIAL_RADIUS * EARTH_EQUATORIAL_RADIUS * gm * 1.5;
         const double reach2 = OBLATENESS_REACH * OBLATENESS_REACH;
-        for (std::size_t b = 0; b < n; ++b) {
+        for (std::size_t b = first; b < last; ++b) {
             if (b == e)
                 continue;
             const double rx = p[b] - p[e], ry = p[n + b] - p[n + e],
@@ -189,6 +198,7 @@ struct nbAccurateIntegrator::Impl {
     // The sub-step the last tick would have taken next had it not ended.
     double next_substep = 0;
     long substeps = 0;
+    double tolerance = RELATIVE_TOLERANCE;
 
     void arrange(const std::vector<nbBody*>& order);
     void finish_in_fixed_steps(double from, double to);
@@ -197,6 +207,13 @@ struct nbAccurateIntegrator::Impl {
 nbAccurateIntegrator::nbAccurateIntegrator() : impl_(std::make_unique<Impl>()) {}
 
 nbAccurateIntegrator::~nbAccurateIntegrator() = default;
+
+void nbAccurateIntegrator::set_relative_tolerance(double tolerance) {
+    if (tolerance != impl_->tolerance) {
+        impl_->tolerance = tolerance;
+        impl_->stepper.reset(); // made anew with it at the next tick
+    }
+}
 
 long nbAccurateIntegrator::substeps() const {
     return impl_->substeps;
@@ -236,7 +253,7 @@ void nbAccurateIntegrator::Impl::arrange(const std::vector<nbBody*>& order) {
     state.assign(6 * bodies.size(), 0.0);
     // A tiny absolute tolerance only keeps a coordinate that stays exactly
     // zero from dividing zero by zero.
-    stepper = std::make_unique<Stepper>(1e-300, RELATIVE_TOLERANCE);
+    stepper = std::make_unique<Stepper>(1e-300, tolerance);
     next_substep = 0;
 }
 

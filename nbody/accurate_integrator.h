@@ -32,6 +32,10 @@ public:
     // and the others where they had got to.
     void step(const std::vector<nbBody*>& bodies, double dt, double time);
 
+    // The tolerance of the sub-steps from the next tick on (RELATIVE_TOLERANCE
+    // unless set): carrying bodies to where they join asks less.
+    void set_relative_tolerance(double tolerance);
+
     // Counts since construction, for tests and benchmarks.
     long substeps() const;
     long evaluations() const;

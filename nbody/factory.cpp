@@ -4,6 +4,7 @@
 #include <cmath>
 #include <map>
 
+#include "nbody/accurate_integrator.h"
 #include "nbody/accurate_start.h"
 #include "nbody/jpl_ephemeris.h"
 #include "nbody/near_index.h"
@@ -259,6 +260,7 @@ nbFactory::create_bodies(const std::vector<const nbOrbitalElements*>& sets, doub
         }
         std::unique_ptr<nbSystem> field = ephemeris_system(ephemeris, epoch, false);
         field->approaches().set_on(false);
+        field->accurate_integrator()->set_relative_tolerance(JOIN_TOLERANCE);
         const nbBody* field_sun = field->find("Sun");
         std::vector<std::pair<std::size_t, const nbBody*>> particles;
         for (std::size_t k : members) {

@@ -95,6 +95,10 @@ public:
     // The ticks of the carrying integration, days (its integrator takes
     // sub-steps within them as the orbits ask).
     static constexpr double JOIN_TICK_DAYS = 16;
+    // The carrying integration's tolerance, looser than the mode's own: it
+    // moves Apophis' 2029 pass, carried eight years, by under 100 m, and
+    // carrying 40,000 sets a year takes a third of the time.
+    static constexpr double JOIN_TOLERANCE = 1e-9;
 
     // Every caller that adds a set's body to the system goes through these,
     // so that each refuses the same things in the same order. The body is

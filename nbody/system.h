@@ -88,6 +88,7 @@ public:
     void set_integrator(Integrator integrator);
     // The high-accuracy mode's integrator, null in the other mode.
     const nbAccurateIntegrator* accurate_integrator() const { return accurate_.get(); }
+    nbAccurateIntegrator* accurate_integrator() { return accurate_.get(); }
 
     // One step of dt seconds with the system's integrator. Semi-implicit
     // Euler: all forces from the positions at the start of the step, then
