@@ -208,6 +208,8 @@ void ZenorbFrame::RebuildAt(double jd) {
     if (day.IsValid())
         start_date->SetDate(day);
     the_factory->set_start_date(jd);
+    // What the status bar said was of the system just replaced.
+    SetStatusText(wxEmptyString);
     SayStartNote();
     built_at = the_factory->system() ? the_factory->system()->time() : jd;
     // What the readout said was of the system just replaced.
