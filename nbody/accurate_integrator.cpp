@@ -111,21 +111,26 @@ private:
         const double* p = s.data();
         const double* v = s.data() + 3 * n;
         const double gm = GRAVITATIONAL_CONSTANT * mass_[c];
-        const double c2 = SPEED_OF_LIGHT * SPEED_OF_LIGHT;
-        for (std::size_t k = first; k < last; ++k) {
-            if (k == c)
-                continue;
-            const double rx = p[k] - p[c], ry = p[n + k] - p[n + c],
-                         rz = p[2 * n + k] - p[2 * n + c];
-            const double vx = v[k] - v[c], vy = v[n + k] - v[n + c],
-                         vz = v[2 * n + k] - v[2 * n + c];
-            const double r2 = rx * rx + ry * ry + rz * rz, r = std::sqrt(r2);
-            const double v2 = vx * vx + vy * vy + vz * vz, rv = rx * vx + ry * vy + rz * vz;
-            const double f = gm / (c2 * r2 * r), radial = 4 * gm / r - v2, along = 4 * rv;
-            ax[k] += f * (radial * rx + along * vx);
-            ay[k] += f * (radial * ry + along * vy);
-            az[k] += f * (radial * rz + along * vz);
-        }
+        const double gm_c2 = gm / (SPEED_OF_LIGHT * SPEED_OF_LIGHT), four_gm = 4 * gm;
+        const double sx = p[c], sy = p[n + c], sz = p[2 * n + c];
+        const double svx = v[c], svy = v[n + c], svz = v[2 * n + c];
+        // Without a branch in the loop, so that it runs on the widest
+        // vectors: the Sun's own index is left out by splitting the range.
+        auto range = [&](std::size_t from, std::size_t to) {
+            for (std::size_t k = from; k < to; ++k) {
+                const double rx = p[k] - sx, ry = p[n + k] - sy, rz = p[2 * n + k] - sz;
+                const double vx = v[k] - svx, vy = v[n + k] - svy, vz = v[2 * n + k] - svz;
+                const double inv_r = 1 / std::sqrt(rx * rx + ry * ry + rz * rz);
+                const double v2 = vx * vx + vy * vy + vz * vz, rv = rx * vx + ry * vy + rz * vz;
+                const double f = gm_c2 * inv_r * inv_r * inv_r, radial = four_gm * inv_r - v2,
+                             along = 4 * rv;
+                ax[k] += f * (radial * rx + along * vx);
+                ay[k] += f * (radial * ry + along * vy);
+                az[k] += f * (radial * rz + along * vz);
+            }
+        };
+        range(first, std::min(c, last));
+        range(std::max(c + 1, first), last);
     }
 
     // The Earth's flattening (J2) on the Moon, and on any body within
