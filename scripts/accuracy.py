@@ -37,8 +37,10 @@ Frames and time scales:
 
 import argparse
 import math
+import os
 import subprocess
 import sys
+import tempfile
 
 import erfa
 import numpy as np
@@ -146,6 +148,49 @@ def compare(sim, date, steps, accurate, frame_jd):
     return errors, distance_km
 
 
+# 99942 Apophis: JPL's osculating elements of 2021-01-01.0 TDB (solution
+# JPL#218) as a catalogue line, and JPL's close-approach data for 2029: the
+# least distance at 21:46 TDB, 0.000254 AU from the Earth's centre.
+APOPHIS_LINE = ("99942 Apophis|2021 01 01.000|0.1915216892529348|0.9225071817339578|"
+                "3.336751319526047|204.0389271089114|126.6520518833791|2000|127.3225632500591|"
+                "19.09|0.24|0\n")
+APOPHIS_JPL_TDB = 2462240.5 - (2 * 3600 + 14 * 60) / 86400.0  # 2029-04-13 21:46 TDB
+APOPHIS_JPL_AU = 0.000254
+# (label, start date, steps of STEP_DAYS to 2029-04-14 00:00)
+APOPHIS_RUNS = [("started at the elements' epoch, 2021-01-01", "2021-01-01", 11635),
+                ("added at a start of 2029-04-01 (carried from its epoch)", "2029-04-01", 50)]
+
+
+def apophis_pass(sim, date, steps):
+    """(TT jd, km, km/s) of the Earth pass the high-accuracy mode finds."""
+    with tempfile.TemporaryDirectory() as folder:
+        with open(os.path.join(folder, "zenorb_critical.txt"), "w", encoding="utf-8") as f:
+            f.write(APOPHIS_LINE)
+        passes = os.path.join(folder, "passes.csv")
+        subprocess.run([sim, "--accurate", "--date", date, "--steps", str(steps), "--catalogue",
+                        folder, "--add", "99942 Apophis", "--approaches", passes],
+                       check=True, capture_output=True)
+        with open(passes, encoding="utf-8") as f:
+            for line in f.read().splitlines()[1:]:
+                fields = line.split(",")
+                if fields[1] == "Earth":
+                    return utc_to_tt(float(fields[2])), float(fields[4]), float(fields[6])
+    sys.exit("no Earth pass of Apophis from " + date)
+
+
+def apophis_table(sim):
+    lines = [row(["run", "least distance", "from JPL's", "time from JPL's", "relative speed"]),
+             row(["---"] * 5)]
+    for label, date, steps in APOPHIS_RUNS:
+        jd, km, speed = apophis_pass(sim, date, steps)
+        lines.append(row([label, "{:,.0f} km".format(km),
+                          "{:+,.0f} km".format(km - APOPHIS_JPL_AU * AU_M / 1000),
+                          "%+.0f s" % ((jd - APOPHIS_JPL_TDB) * 86400), "%.2f km/s" % speed]))
+    lines.append(row(["JPL", "{:,.0f} km (0.000254 AU)".format(APOPHIS_JPL_AU * AU_M / 1000),
+                      "", "2029-04-13 21:46 TDB", "7.42 km/s"]))
+    return lines
+
+
 def start_jd(date):
     year, month, day = (int(v) for v in date.split("-"))
     return sum(erfa.cal2jd(year, month, day))
@@ -247,7 +292,7 @@ def judge(results):
     return lines, failures
 
 
-def page(results):
+def page(results, apophis):
     target_lines, _ = judge(results)
     out = [
         "# How far to trust a position",
@@ -315,9 +360,18 @@ def page(results):
         "",
         "## Close approaches",
         "",
-        "The passes the simulation finds, beside JPL's published times and",
-        "distances for 99942 Apophis (2029) and 2012 DA14 (2013), are on a page of",
-        "their own, written by hand: [approaches.md](approaches.md).",
+        "99942 Apophis' pass of the Earth on 2029 April 13 in the high-accuracy",
+        "mode, from JPL's osculating elements of 2021-01-01.0 TDB, beside JPL's",
+        "close-approach data (whose time is given to the minute). What the model",
+        "leaves out against JPL's solution: the pulls of the other asteroids, the",
+        "post-Newtonian terms of bodies but the Sun, and the fitted Yarkovsky",
+        "acceleration (A2 = −2.9e-14 AU/d²).",
+        "",
+    ]
+    out += apophis
+    out += [
+        "",
+        "More passes, and how the watch finds them: [approaches.md](approaches.md).",
     ]
     out.append("")
     return "\n".join(out)
@@ -331,7 +385,7 @@ def main():
                         help="fail unless the high-accuracy mode meets its targets")
     args = parser.parse_args()
     results = measure(args.sim)
-    text = page(results)
+    text = page(results, apophis_table(args.sim))
     if args.output:
         with open(args.output, "w", encoding="utf-8") as f:
             f.write(text)
