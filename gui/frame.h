@@ -13,6 +13,7 @@
 #include <wx/timer.h>
 
 #include "gui/film_recorder.h"
+#include "gui/go_to_date_dialog.h"
 #include "gui/settings.h"
 #include "gui/toolbar.h"
 #include "render/display_options.h"
@@ -150,6 +151,9 @@ private:
     void OnFasterSlower(wxCommandEvent& event);
     void OnGoToDate(wxCommandEvent& event);
     void OnRunToDate(wxCommandEvent& event);
+    // The moment the Go to / Run to date dialog is given (UTC); false when
+    // cancelled or not a time of day (the status bar says why).
+    bool AskMoment(GoToDateDialog::Purpose purpose, double& jd);
     // Carries the present system to the clock's moment jd_clock, with a
     // progress dialog that can cancel, and pauses there.
     void RunToDate(double jd_clock);

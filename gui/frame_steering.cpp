@@ -134,36 +134,31 @@ void ZenorbFrame::OnFasterSlower(wxCommandEvent& event) {
     SetStatusText(wxString::Format("Timestep: %s days.", timestep->GetTextCtrl()->GetValue()));
 }
 
-void ZenorbFrame::OnGoToDate(wxCommandEvent&) {
+bool ZenorbFrame::AskMoment(GoToDateDialog::Purpose purpose, double& jd) {
     const nbSystem* system = the_factory ? the_factory->system() : nullptr;
     if (!system)
-        return;
-    GoToDateDialog dialog(this, system->clock_time());
+        return false;
+    GoToDateDialog dialog(this, system->clock_time(), purpose);
     if (dialog.ShowModal() != wxID_OK)
-        return;
-    double jd = 0;
+        return false;
     wxString error;
     if (!dialog.GetJd(jd, error)) {
-        SetStatusText("Go to date: " + error);
-        return;
+        SetStatusText(dialog.GetTitle() + ": " + error);
+        return false;
     }
-    RebuildAt(jd);
+    return true;
+}
+
+void ZenorbFrame::OnGoToDate(wxCommandEvent&) {
+    double jd = 0;
+    if (AskMoment(GoToDateDialog::Purpose::Rebuild, jd))
+        RebuildAt(jd);
 }
 
 void ZenorbFrame::OnRunToDate(wxCommandEvent&) {
-    const nbSystem* system = the_factory ? the_factory->system() : nullptr;
-    if (!system)
-        return;
-    GoToDateDialog dialog(this, system->clock_time(), GoToDateDialog::Purpose::Run);
-    if (dialog.ShowModal() != wxID_OK)
-        return;
     double jd = 0;
-    wxString error;
-    if (!dialog.GetJd(jd, error)) {
-        SetStatusText("Run to date: " + error);
-        return;
-    }
-    RunToDate(jd);
+    if (AskMoment(GoToDateDialog::Purpose::Run, jd))
+        RunToDate(jd);
 }
 
 void ZenorbFrame::RunToDate(double jd_clock) {
