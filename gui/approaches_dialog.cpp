@@ -85,6 +85,13 @@ ApproachesDialog::ApproachesDialog(wxWindow* parent)
     // the list is as wide as all of them from the start.
     fit_columns(list, LongestTexts());
     column->Add(list, 1, wxALL | wxEXPAND, 10);
+    // The long semi-implicit Euler steps stray from the motion by far more
+    // than a pass's own scale: the finer crossing cannot make up for that.
+    rough = new wxStaticText(this, wxID_ANY,
+                             _("In the program's own mode these passes are rough: \"High "
+                               "accuracy\" predicts them."),
+                             wxDefaultPosition, wxDefaultSize, 0, "rough_note");
+    column->Add(rough, 0, wxLEFT | wxRIGHT | wxBOTTOM | wxEXPAND, 10);
 
     auto* bottom = new wxBoxSizer(wxHORIZONTAL);
     count = new wxStaticText(this, wxID_ANY, wxEmptyString);
@@ -94,6 +101,10 @@ ApproachesDialog::ApproachesDialog(wxWindow* parent)
     bottom->Add(new wxButton(this, wxID_CLOSE, _("Close")), 0, wxALIGN_CENTER_VERTICAL);
     column->Add(bottom, 0, wxLEFT | wxRIGHT | wxBOTTOM | wxEXPAND, 10);
     SetSizerAndFit(column);
+    // Room for the note from the start; Follow shows it for a system that
+    // runs in the program's own mode.
+    rough->Hide();
+    Layout();
     SetEscapeId(wxID_CLOSE);
 
     filter->Bind(wxEVT_TEXT, [this](wxCommandEvent&) {
@@ -106,6 +117,11 @@ ApproachesDialog::ApproachesDialog(wxWindow* parent)
 }
 
 void ApproachesDialog::Follow(const nbSystem* system) {
+    const bool own_mode = system && system->integrator() == nbSystem::Integrator::SemiImplicitEuler;
+    if (rough->IsShown() != own_mode) {
+        rough->Show(own_mode);
+        Layout();
+    }
     if (!system) {
         if (!events.empty() || serial != 0) {
             events.clear();

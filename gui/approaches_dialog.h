@@ -33,6 +33,9 @@ public:
     const std::vector<nbApproach>& GetEvents() const { return events; }
     wxCheckedListCtrl* GetList() const { return list; }
     wxTextCtrl* GetFilter() const { return filter; }
+    // The line under the list that says the program's own mode finds its
+    // passes roughly; shown while the system followed steps in that mode.
+    wxStaticText* GetRoughNote() const { return rough; }
     // Sorts by a column as a click on its heading does: the same column
     // again turns the order round.
     void SortBy(int column);
@@ -52,6 +55,7 @@ private:
     wxTextCtrl* filter = nullptr;
     wxCheckedListCtrl* list = nullptr;
     wxStaticText* count = nullptr;
+    wxStaticText* rough = nullptr;
     wxButton* export_button = nullptr;
     std::vector<nbApproach> events;
     std::uint64_t serial = 0; // the watch the events came from

@@ -12,6 +12,8 @@ std::uint64_t next_serial() {
     return ++counter;
 }
 
+constexpr double PI = 3.14159265358979323846;
+
 // Heavy bodies and one light body moved together over the re-crossed step:
 // the heavy ones pull one another and the light one, which pulls nothing.
 struct Bodies {
@@ -72,57 +74,178 @@ void rk4_substep(Bodies& b, double h, std::vector<vec3d> (&w)[8]) {
     }
 }
 
-// The least distance on the cubic (in s from 0 to 1 over a sub-step of h
-// seconds) through relative positions r0, r1 with relative velocities u0,
-// u1 at its ends: the fraction s, the distance and the relative speed there.
-void least_on_cubic(const vec3d& r0, const vec3d& u0, const vec3d& r1, const vec3d& u1, double h,
-                    double& s_min, double& distance, double& speed) {
-    const vec3d m0 = u0 * h, m1 = u1 * h;
-    auto at = [&](double s) {
+// The cubic (in s from 0 to 1) through relative positions r0, r1 with
+// tangents m0, m1 (the relative velocities times the interval) at its ends.
+struct Hermite {
+    vec3d r0, m0, r1, m1;
+
+    vec3d at(double s) const {
         const double s2 = s * s, s3 = s2 * s;
         return r0 * (2 * s3 - 3 * s2 + 1) + m0 * (s3 - 2 * s2 + s) + r1 * (-2 * s3 + 3 * s2) +
                m1 * (s3 - s2);
-    };
-    auto rate = [&](double s) {
+    }
+    vec3d rate(double s) const {
         const double s2 = s * s;
-        return (r0 * (6 * s2 - 6 * s) + m0 * (3 * s2 - 4 * s + 1) + r1 * (-6 * s2 + 6 * s) +
-                m1 * (3 * s2 - 2 * s)) *
-               (1 / h);
-    };
-    // The distance falls at 0 and rises at 1: bisect on the sign of r.r'.
+        return r0 * (6 * s2 - 6 * s) + m0 * (3 * s2 - 4 * s + 1) + r1 * (-6 * s2 + 6 * s) +
+               m1 * (3 * s2 - 2 * s);
+    }
+    vec3d second(double s) const {
+        return r0 * (12 * s - 6) + m0 * (6 * s - 4) + r1 * (6 - 12 * s) + m1 * (6 * s - 2);
+    }
+
+    // A lower bound on the cubic's least distance from the origin: the
+    // least distance of each of 16 chords, less the most the curve strays
+    // from its chord (an eighth of its second derivative, which is linear,
+    // times the chord's interval squared).
+    double least_bound() const {
+        constexpr int CHORDS = 16;
+        double least = INFINITY;
+        vec3d a = r0;
+        double bend_a = second(0).length();
+        for (int i = 1; i <= CHORDS; ++i) {
+            const double s = double(i) / CHORDS;
+            const vec3d b = at(s);
+            const double bend_b = second(s).length();
+            const vec3d d = b - a;
+            const double d2 = d.length_squared();
+            const double f = d2 > 0 ? std::clamp(-a.dot(d) / d2, 0.0, 1.0) : 0.0;
+            const double chord = (a + d * f).length();
+            least = std::min(least, chord - std::max(bend_a, bend_b) / (8.0 * CHORDS * CHORDS));
+            a = b;
+            bend_a = bend_b;
+        }
+        return least;
+    }
+};
+
+// The least distance on the cubic through a sub-step of h seconds whose
+// distance falls at its start and rises at its end: the fraction s, the
+// distance and the relative speed there.
+void least_on_cubic(const vec3d& r0, const vec3d& u0, const vec3d& r1, const vec3d& u1, double h,
+                    double& s_min, double& distance, double& speed) {
+    const Hermite cubic{r0, u0 * h, r1, u1 * h};
+    // Bisect on the sign of r.r'.
     double lo = 0, hi = 1;
     for (int k = 0; k < 60; ++k) {
         const double mid = (lo + hi) / 2;
-        if (at(mid).dot(rate(mid)) < 0)
+        if (cubic.at(mid).dot(cubic.rate(mid)) < 0)
             lo = mid;
         else
             hi = mid;
     }
     s_min = (lo + hi) / 2;
-    distance = at(s_min).length();
-    speed = rate(s_min).length();
+    distance = cubic.at(s_min).length();
+    speed = cubic.rate(s_min).length() / h;
+}
+
+// The two-body orbit of a relative position r and velocity u about a mass
+// of gravitational parameter gm.
+struct Conic {
+    double r = 0;
+    double energy = 0; // per unit mass
+    double q = 0;      // the least distance on the orbit
+    double top = 0;    // the most speed on the orbit, at q
+    double a = 0;      // semi-major axis; negative or infinite for open orbits
+
+    Conic(const vec3d& rel, const vec3d& u, double gm) {
+        r = rel.length();
+        const double v2 = u.length_squared();
+        energy = v2 / 2 - gm / r;
+        const double h = rel.cross(u).length();
+        const double e = std::sqrt(std::max(0.0, 1 + 2 * energy * h * h / (gm * gm)));
+        q = h * h / (gm * (1 + e));
+        top = h > 0 ? std::max(gm * (1 + e) / h, std::sqrt(v2)) : INFINITY;
+        a = energy < 0 ? -gm / (2 * energy) : INFINITY;
+    }
+    // Whether a whole turn takes under twice `span` seconds, so that both
+    // ends of the step may fall beside a perihelion between them.
+    bool short_turn(double gm, double span) const {
+        return a < INFINITY && a * a * a < gm * (span / PI) * (span / PI);
+    }
+};
+
+// A lower bound on a body's distance from the Sun over a step, from its
+// orbit about the Sun at both ends (distances rising, in the direction of
+// time, where `rising`): the perihelion if it may lie within the step,
+// else the nearer end; less what the other bodies' pulls (`push`, m/s^2 at
+// most) can move it in the step.
+double sun_lower_bound(const Conic& c0, bool rising0, const Conic& c1, bool rising1, double gm,
+                       double span, double push) {
+    const bool perihelion =
+        (!rising0 && rising1) || c0.short_turn(gm, span) || c1.short_turn(gm, span);
+    const double base = perihelion ? std::min(c0.q, c1.q) : std::min(c0.r, c1.r);
+    return 0.98 * base - push * span * span / 2;
+}
+
+// The most speed about the Sun over a step whose least distance from it is
+// at least `rho`, from the energy at both ends.
+double speed_bound(const Conic& c0, const Conic& c1, double gm, double rho) {
+    if (!(rho > 0))
+        return INFINITY;
+    const double v2 = std::max(2 * std::max(c0.energy, c1.energy) + 2 * gm / rho,
+                               2 * std::max(c0.energy + gm / c0.r, c1.energy + gm / c1.r));
+    return 1.02 * std::sqrt(std::max(0.0, v2));
+}
+
+// A bound on the second derivative of the pull of a mass (gravitational
+// parameter gm) on a body at distance at least rho, moving at most at
+// `speed` relative to it with at most `accel` relative acceleration:
+// differentiating -gm r/|r|^3 twice gives at most
+// gm (2 accel / rho^3 + 6 speed^2 / rho^4).
+double pull_bend(double gm, double rho, double speed, double accel) {
+    const double r2 = rho * rho;
+    return gm * (2 * accel / (r2 * rho) + 6 * speed * speed / (r2 * r2));
+}
+
+// A bound on the rate of change of that pull: gm 2 speed / rho^3.
+double pull_rate(double gm, double rho, double speed) {
+    return gm * 2 * speed / (rho * rho * rho);
+}
+
+double same_pass_window(const nbApproach& e) {
+    // Two minima of one pair are at least a turn of their orbit about each
+    // other apart, 2 pi d / v or more: half of d / v is the same pass.
+    const double half = e.speed > 0 ? 0.5 * e.distance / e.speed : INFINITY;
+    return std::clamp(half, 60.0, 10 * SECONDS_PER_DAY) / SECONDS_PER_DAY;
 }
 
 } // namespace
 
-// The scan's one loop, over a piece of light bodies for one heavy body:
-// built for the widest vectors the CPU has (the flags do not depend on
-// which), since it runs for every pair of every step. A pair's squared
-// relative speed is at most twice the sum of the two squared speeds: the
-// piece holds that share of the reach for each light body, and the loop
-// needs neither velocities nor a branch.
+// The scan's one loop, over the light bodies due of a piece for one heavy
+// body: built for the widest vectors the CPU has (the flags do not depend
+// on which), since it runs for every pair scanned. The piece holds each
+// light body's share of the reach over the steps it may be passed by, and
+// the loop needs neither velocities nor a branch.
 __attribute__((target_clones("avx512f", "avx2", "default"))) void
-nbApproachWatch::flag_near(Scratch& w, const double* x, const double* y, const double* z,
-                           const Heavy& h, std::size_t k) {
-    const double hx = h.x[k], hy = h.y[k], hz = h.z[k], limit = h.loose_limit[k];
-    const double root = h.root_limit[k], per_speed = h.per_speed[k], base = h.base_speed[k];
-    for (std::size_t j = 0; j < Scratch::SIZE; ++j) {
-        const double rx = x[j] - hx, ry = y[j] - hy, rz = z[j] - hz;
+nbApproachWatch::flag_near(Scratch& w, std::size_t lanes, const Heavy& h, std::size_t k) {
+    const double hx = h.x[k], hy = h.y[k], hz = h.z[k], horizon = h.horizon[k];
+    for (std::size_t j = 0; j < lanes; ++j) {
+        const double rx = w.x[j] - hx, ry = w.y[j] - hy, rz = w.z[j] - hz;
         const double d2 = rx * rx + ry * ry + rz * rz;
-        w.flag[j] |= std::int64_t(d2 - w.reach[j] < limit);
-        // Whether it might come within reach before skip_ more steps.
-        const double need = root + per_speed * (w.speed[j] + base);
-        w.unsafe[j] |= std::int64_t(d2 < need * need);
+        const double later = horizon + w.horizon[j];
+        w.unsafe[j] |= std::int64_t(d2 < later * later) & std::int64_t(later > 0);
+    }
+}
+
+// The most speed of a light body about the Sun is that at the perihelion of
+// its orbit, gm (1 + e) / h, which is A + sqrt(A^2 + 2 E) with A = gm / h
+// (h = |r x v|, E the energy).
+__attribute__((target_clones("avx512f", "avx2", "default"))) void
+nbApproachWatch::light_reach(Scratch& w, std::size_t lanes) const {
+    const double sx = heavy_.x[sun_], sy = heavy_.y[sun_], sz = heavy_.z[sun_];
+    const double svx = heavy_.vx[sun_], svy = heavy_.vy[sun_], svz = heavy_.vz[sun_];
+    const double gm = GRAVITATIONAL_CONSTANT * heavy_.mass[sun_];
+    const double step = span_, later = span_ * (skip_ + 1);
+    for (std::size_t j = 0; j < lanes; ++j) {
+        const double rx = w.x[j] - sx, ry = w.y[j] - sy, rz = w.z[j] - sz;
+        const double ux = w.vx[j] - svx, uy = w.vy[j] - svy, uz = w.vz[j] - svz;
+        const double hx = ry * uz - rz * uy, hy = rz * ux - rx * uz, hz = rx * uy - ry * ux;
+        const double a = gm / std::sqrt(hx * hx + hy * hy + hz * hz);
+        const double two_energy =
+            ux * ux + uy * uy + uz * uz - 2 * gm / std::sqrt(rx * rx + ry * ry + rz * rz);
+        const double speed = 1.02 * (a + std::sqrt(std::max(0.0, a * a + two_energy))) + 500;
+        w.reach[j] = speed * step;
+        w.horizon[j] = speed * later;
     }
 }
 
@@ -154,12 +277,14 @@ void nbApproachWatch::set_every_radius(double metres) {
 
 void nbApproachWatch::clear() {
     events_.clear();
+    widest_ = 0;
     serial_ = next_serial();
 }
 
 void nbApproachWatch::begin_step(const nbBodyState* states, const std::vector<nbBody*>& order,
                                  std::size_t heavy, double dt, std::uint64_t arrangement) {
-    if (arrangement != arrangement_ || heavy != n_heavy_) {
+    // A finer path runs one way in time: turning back starts afresh.
+    if (arrangement != arrangement_ || heavy != n_heavy_ || (dt < 0) != (dt_ < 0)) {
         tracks_.clear();
         arrangement_ = arrangement;
         rescan_ = true;
@@ -177,9 +302,12 @@ void nbApproachWatch::begin_step(const nbBodyState* states, const std::vector<nb
     ++steps_;
     n_heavy_ = heavy;
     dt_ = dt;
+    span_ = std::abs(dt);
+    direction_ = dt < 0 ? -1 : 1;
+    skip_ = std::min(1e6, std::floor(2 * SECONDS_PER_DAY / span_));
     Heavy& h = heavy_;
-    for (auto* v : {&h.x, &h.y, &h.z, &h.vx, &h.vy, &h.vz, &h.loose_limit, &h.mass, &h.limit,
-                    &h.radius, &h.root_limit, &h.per_speed, &h.base_speed})
+    for (auto* v : {&h.x, &h.y, &h.z, &h.vx, &h.vy, &h.vz, &h.mass, &h.radius, &h.outside, &h.reach,
+                    &h.horizon})
         v->resize(heavy);
     sun_ = 0;
     for (std::size_t k = 0; k < heavy; ++k) {
@@ -191,40 +319,40 @@ void nbApproachWatch::begin_step(const nbBodyState* states, const std::vector<nb
         h.vy[k] = s.velocity.y;
         h.vz[k] = s.velocity.z;
         h.mass[k] = s.mass;
-        const double r = radius(order[k]->name());
-        h.radius[k] = r;
-        // A pair can close by at most its relative speed times the step
-        // (taken a quarter larger: the speed changes within the step), plus
-        // what the pull of the heavy body at the radius and, at most a
-        // centimetre per second squared, the others' unequal pulls add. With
-        // (a + b)^2 <= 2a^2 + 2b^2 the test needs no square root.
-        const double pull = r > 0 ? GRAVITATIONAL_CONSTANT * s.mass / (r * r) : 0;
-        const double reach = r + (pull + 0.01) * dt * dt;
-        h.limit[k] = r > 0 ? 2 * reach * reach : -std::numeric_limits<double>::infinity();
+        h.radius[k] = radius(order[k]->name());
+        h.outside[k] = h.radius[k] > 0 ? h.radius[k] : default_radius(order[k]->name());
         if (s.mass > states[sun_].mass)
             sun_ = k;
     }
-    speed_factor_ = 2 * 1.25 * 1.25 * dt * dt;
-    for (std::size_t k = 0; k < heavy; ++k)
-        h.loose_limit[k] = h.limit[k] + 2 * speed_factor_ * states[k].velocity.length_squared();
-    // Most light bodies are far from every heavy one: the scan passes them
-    // by for up to two days. A pair's relative speed stays below the two
-    // speeds, plus what the heavy body's pull can add by its radius and 20
-    // km/s for what the Sun's adds to either in two days outside 0.5 AU from
-    // it (inside, nothing is passed by); its distance shrinks by at most
-    // that speed times the time. While it stays above the square root of
-    // the scan's bound at that speed, the pair is no candidate. A body not
-    // watched keeps no light body from being passed by.
-    skip_ = std::min(1e6, std::floor(2 * SECONDS_PER_DAY / dt));
+    // Outside their radii (or, for a body not watched, its default one)
+    // the heavy bodies' pulls can add at most their escape speeds there to
+    // a light body's speed about the Sun; a kilometre per second more for
+    // the change of its orbit's energy in the step.
+    extra_speed_ = 1000;
     for (std::size_t k = 0; k < heavy; ++k) {
-        const bool watched = h.limit[k] > 0;
-        const double escape =
-            watched ? std::sqrt(2 * GRAVITATIONAL_CONSTANT * h.mass[k] / h.radius[k]) : 0;
-        h.root_limit[k] = watched ? std::sqrt(h.limit[k]) : 0;
         if (k == sun_)
-            h.root_limit[k] += 0.5 * ASTRONOMICAL_UNIT;
-        h.per_speed[k] = watched ? std::sqrt(speed_factor_) + skip_ * dt : 0;
-        h.base_speed[k] = watched ? states[k].velocity.length() + escape + 20000 : 0;
+            continue;
+        extra_speed_ += std::sqrt(2 * GRAVITATIONAL_CONSTANT * h.mass[k] / h.outside[k]);
+    }
+    // A pair comes within the radius in the step only if its distance at
+    // the start is at most the radius plus the step times the most
+    // relative speed: the two speeds about the Sun at their orbits'
+    // perihelia (two km/s more for the heavy ones, whose orbits the others
+    // bend: the Moon's), and what the pulls add.
+    const double gm = GRAVITATIONAL_CONSTANT * h.mass[sun_];
+    const vec3d sun_p(h.x[sun_], h.y[sun_], h.z[sun_]), sun_v(h.vx[sun_], h.vy[sun_], h.vz[sun_]);
+    for (std::size_t k = 0; k < heavy; ++k) {
+        if (!(h.radius[k] > 0)) {
+            h.reach[k] = h.horizon[k] = -INFINITY;
+            continue;
+        }
+        const double own =
+            k == sun_
+                ? 0
+                : 1.02 * Conic(states[k].position - sun_p, states[k].velocity - sun_v, gm).top +
+                      2000;
+        h.reach[k] = h.radius[k] + (own + extra_speed_) * span_;
+        h.horizon[k] = h.radius[k] + (own + extra_speed_) * span_ * (skip_ + 1);
     }
     candidates_[0].clear();
     candidates_[1].clear();
@@ -250,91 +378,294 @@ void nbApproachWatch::scan_piece(const double* x, const double* y, const double*
                                  int share) {
     const std::size_t na = n_heavy_;
     Scratch& w = scratch_[share];
-    // Most pieces hold no body due: a glance at their steps.
-    bool any = false;
-    for (std::size_t j = 0; j < count; ++j)
-        any |= due_[from + j] <= steps_;
-    if (!any)
+    // Most bodies are passed by at most steps: the vectors take only those
+    // due, packed together (in place, when the caller's positions are the
+    // scratch's own: a body only moves down).
+    std::size_t due = 0;
+    for (std::size_t j = 0; j < count; ++j) {
+        w.index[due] = std::uint8_t(j);
+        due += due_[from + j] <= steps_;
+    }
+    if (due == 0)
         return;
-    for (std::size_t j = 0; j < Scratch::SIZE; ++j) {
-        // Past the piece's end (where the positions may be anything) and
-        // for bodies passed by until a later step, a reach below every
-        // distance.
-        const bool due = j < count && due_[from + j] <= steps_;
-        const double v2 = due ? states[from + j].velocity.length_squared() : 0;
-        w.reach[j] = due ? 2 * speed_factor_ * v2 : -INFINITY;
-        w.speed[j] = std::sqrt(v2);
-        w.flag[j] = 0;
-        w.unsafe[j] = 0;
+    for (std::size_t i = 0; i < due; ++i) {
+        const std::size_t j = w.index[i];
+        const vec3d& v = states[from + j].velocity;
+        w.x[i] = x[j];
+        w.y[i] = y[j];
+        w.z[i] = z[j];
+        w.vx[i] = v.x;
+        w.vy[i] = v.y;
+        w.vz[i] = v.z;
+    }
+    // Whole blocks of the widest vectors; the lanes past the bodies on a
+    // plain orbit, with a reach below every distance.
+    const std::size_t lanes = std::min(Scratch::SIZE, (due + 7) / 8 * 8);
+    for (std::size_t i = due; i < lanes; ++i) {
+        w.x[i] = heavy_.x[sun_] + ASTRONOMICAL_UNIT;
+        w.y[i] = heavy_.y[sun_];
+        w.z[i] = heavy_.z[sun_];
+        w.vx[i] = heavy_.vx[sun_];
+        w.vy[i] = heavy_.vy[sun_] + 30000;
+        w.vz[i] = heavy_.vz[sun_];
+    }
+    light_reach(w, lanes);
+    for (std::size_t i = 0; i < lanes; ++i) {
+        if (i >= due)
+            w.reach[i] = w.horizon[i] = -INFINITY;
+        w.unsafe[i] = 0;
     }
     for (std::size_t k = 0; k < na; ++k)
-        flag_near(w, x, y, z, heavy_, k);
+        if (heavy_.radius[k] > 0)
+            flag_near(w, lanes, heavy_, k);
+    // The few that may come near within the steps passed by: whether they
+    // may in this one.
     std::vector<Candidate>& out = candidates_[share];
-    for (std::size_t j = 0; j < count; ++j) {
-        if (!(w.reach[j] > -INFINITY))
-            continue;
-        const nbBodyState& s = states[from + j];
-        if (!w.flag[j]) {
-            due_[from + j] = steps_ + 1 + (w.unsafe[j] || !(skip_ >= 1) ? 0 : std::uint32_t(skip_));
+    for (std::size_t i = 0; i < due; ++i) {
+        const std::size_t j = from + w.index[i];
+        bool flag = false;
+        for (std::size_t k = 0; k < na && w.unsafe[i] && !flag; ++k) {
+            const double rx = w.x[i] - heavy_.x[k], ry = w.y[i] - heavy_.y[k];
+            const double rz = w.z[i] - heavy_.z[k], near = heavy_.reach[k] + w.reach[i];
+            flag = near > 0 && rx * rx + ry * ry + rz * rz < near * near;
+        }
+        if (!flag) {
+            due_[j] = steps_ + 1 + (w.unsafe[i] || !(skip_ >= 1) ? 0 : std::uint32_t(skip_));
             continue;
         }
-        // The few near ones: the pair's own relative speed, and whether it
-        // closes; they are looked at again next step.
-        bool candidate = false;
-        for (std::size_t k = 0; k < na && !candidate; ++k)
-            candidate = near_and_closing(s.position, s.velocity, k);
-        if (candidate)
-            out.push_back({std::uint32_t(from + j), s.position, s.velocity});
+        out.push_back({std::uint32_t(j), states[j].position, states[j].velocity});
     }
 }
 
-bool nbApproachWatch::near_and_closing(const vec3d& p, const vec3d& v, std::size_t k) const {
-    const vec3d r = p - vec3d(heavy_.x[k], heavy_.y[k], heavy_.z[k]);
-    const vec3d u = v - vec3d(heavy_.vx[k], heavy_.vy[k], heavy_.vz[k]);
-    return r.dot(u) < 0 &&
-           r.length_squared() < heavy_.limit[k] + speed_factor_ * u.length_squared();
+void nbApproachWatch::heavy_accelerations(std::vector<vec3d>& a) const {
+    const std::size_t na = n_heavy_;
+    a.assign(na, vec3d());
+    for (std::size_t k = 0; k < na; ++k)
+        for (std::size_t m = 0; m < na; ++m)
+            if (m != k)
+                nbBody::accumulate_pull(heavy_.x[k], heavy_.y[k], heavy_.z[k], 1.0, heavy_.x[m],
+                                        heavy_.y[m], heavy_.z[m], heavy_.mass[m], a[k].x, a[k].y,
+                                        a[k].z);
+}
+
+vec3d nbApproachWatch::light_acceleration(const vec3d& p) const {
+    vec3d a;
+    for (std::size_t k = 0; k < n_heavy_; ++k)
+        nbBody::accumulate_pull(p.x, p.y, p.z, 1.0, heavy_.x[k], heavy_.y[k], heavy_.z[k],
+                                heavy_.mass[k], a.x, a.y, a.z);
+    return a;
+}
+
+void nbApproachWatch::bound_heavy(Ends& b) const {
+    const std::size_t na = n_heavy_;
+    for (auto* v : {&b.speed, &b.accel, &b.jerk, &b.fourth, &b.companion_distance})
+        v->assign(na, 0);
+    b.companion.assign(na, na);
+    const double gm_sun = GRAVITATIONAL_CONSTANT * heavy_.mass[sun_];
+    auto start_position = [&](std::size_t k) {
+        return vec3d(heavy_.x[k], heavy_.y[k], heavy_.z[k]);
+    };
+    auto start_velocity = [&](std::size_t k) {
+        return vec3d(heavy_.vx[k], heavy_.vy[k], heavy_.vz[k]);
+    };
+    // Between heavy bodies other than the Sun: a fifth of the nearer end's
+    // distance off and half as fast again at most (the Moon about the
+    // Earth moves between 0.88 and 1.0 of its greatest distance).
+    std::vector<double> rho(na * na, INFINITY), speed(na * na, 0);
+    for (std::size_t k = 0; k < na; ++k)
+        for (std::size_t m = 0; m < na; ++m) {
+            if (k == m || k == sun_ || m == sun_)
+                continue;
+            const vec3d r0 = start_position(k) - start_position(m);
+            const vec3d r1 = b.position[k] - b.position[m];
+            const vec3d u0 = start_velocity(k) - start_velocity(m);
+            const vec3d u1 = b.velocity[k] - b.velocity[m];
+            rho[k * na + m] = 0.8 * std::min(r0.length(), r1.length());
+            speed[k * na + m] = 1.5 * std::max(u0.length(), u1.length()) + 1000;
+            const double farthest = 1.25 * std::max(r0.length(), r1.length());
+            if (b.companion[k] == na || farthest < b.companion_distance[k]) {
+                b.companion[k] = m;
+                b.companion_distance[k] = farthest;
+            }
+        }
+    // About the Sun, as for the light bodies, pushed by the others.
+    for (std::size_t k = 0; k < na; ++k) {
+        if (k == sun_)
+            continue;
+        double push = 0;
+        for (std::size_t m = 0; m < na; ++m)
+            if (m != k && m != sun_)
+                push +=
+                    GRAVITATIONAL_CONSTANT * heavy_.mass[m] / (rho[k * na + m] * rho[k * na + m]);
+        const vec3d s0 = start_position(k) - start_position(sun_);
+        const vec3d w0 = start_velocity(k) - start_velocity(sun_);
+        const vec3d s1 = b.position[k] - b.position[sun_], w1 = b.velocity[k] - b.velocity[sun_];
+        const Conic c0(s0, w0, gm_sun), c1(s1, w1, gm_sun);
+        const double lower = sun_lower_bound(c0, s0.dot(w0) * direction_ >= 0, c1,
+                                             s1.dot(w1) * direction_ >= 0, gm_sun, span_, push);
+        rho[k * na + sun_] = rho[sun_ * na + k] = lower;
+        b.speed[k] = speed_bound(c0, c1, gm_sun, lower) + 2000;
+        speed[k * na + sun_] = speed[sun_ * na + k] = b.speed[k];
+    }
+    for (std::size_t k = 0; k < na; ++k)
+        for (std::size_t m = 0; m < na; ++m)
+            if (m != k) {
+                const double r = rho[k * na + m], gm = GRAVITATIONAL_CONSTANT * heavy_.mass[m];
+                b.accel[k] += r > 0 ? gm / (r * r) : INFINITY;
+                b.jerk[k] += r > 0 ? pull_rate(gm, r, speed[k * na + m]) : INFINITY;
+            }
+    for (std::size_t k = 0; k < na; ++k)
+        for (std::size_t m = 0; m < na; ++m)
+            if (m != k) {
+                const double r = rho[k * na + m];
+                b.fourth[k] += r > 0 ? pull_bend(GRAVITATIONAL_CONSTANT * heavy_.mass[m], r,
+                                                 speed[k * na + m], b.accel[k] + b.accel[m])
+                                     : INFINITY;
+            }
+}
+
+bool nbApproachWatch::near(const Candidate& start, const vec3d& p, const vec3d& v, const Ends& ends,
+                           std::vector<char>& rising) const {
+    const std::size_t na = n_heavy_;
+    const double span = span_, dir = direction_;
+    const double gm_sun = GRAVITATIONAL_CONSTANT * heavy_.mass[sun_];
+    std::vector<vec3d> r0(na), u0(na), r1(na), u1(na);
+    for (std::size_t k = 0; k < na; ++k) {
+        r0[k] = start.position - vec3d(heavy_.x[k], heavy_.y[k], heavy_.z[k]);
+        u0[k] = start.velocity - vec3d(heavy_.vx[k], heavy_.vy[k], heavy_.vz[k]);
+        r1[k] = p - ends.position[k];
+        u1[k] = v - ends.velocity[k];
+        rising[k] = r1[k].dot(u1[k]) * dir >= 0;
+    }
+    // The least distance from the Sun and the most speed about it over the
+    // step, outside the other heavy bodies' radii.
+    double push = 0;
+    for (std::size_t k = 0; k < na; ++k)
+        if (k != sun_)
+            push +=
+                GRAVITATIONAL_CONSTANT * heavy_.mass[k] / (heavy_.outside[k] * heavy_.outside[k]);
+    const Conic c0(r0[sun_], u0[sun_], gm_sun), c1(r1[sun_], u1[sun_], gm_sun);
+    const double from_sun = sun_lower_bound(c0, r0[sun_].dot(u0[sun_]) * dir >= 0, c1, rising[sun_],
+                                            gm_sun, span, push);
+    if (!(from_sun > 0))
+        return true;
+    const double top = speed_bound(c0, c1, gm_sun, from_sun) + extra_speed_;
+    // Each pair's least distance at the most relative speed from both
+    // ends, and the least the bounds below may take it to be: the radius
+    // outside which they hold.
+    std::vector<double> lower(na), rho(na);
+    double accel = 0;
+    for (std::size_t k = 0; k < na; ++k) {
+        if (k == sun_) {
+            lower[k] = rho[k] = from_sun;
+        } else {
+            lower[k] = (r0[k].length() + r1[k].length() - (top + ends.speed[k]) * span) / 2;
+            rho[k] = std::max(lower[k], heavy_.outside[k]);
+        }
+        accel += GRAVITATIONAL_CONSTANT * heavy_.mass[k] / (rho[k] * rho[k]);
+    }
+    // The light body's motion: the first and second derivatives of each
+    // pull on it.
+    double jerk = 0, fourth = 0;
+    for (std::size_t k = 0; k < na; ++k) {
+        const double gm = GRAVITATIONAL_CONSTANT * heavy_.mass[k];
+        const double speed = top + (k == sun_ ? 0 : ends.speed[k]);
+        jerk += pull_rate(gm, rho[k], speed);
+        fourth += pull_bend(gm, rho[k], speed, accel + ends.accel[k]);
+    }
+    // The cubic through the relative states at both ends strays from the
+    // relative path by at most the fourth derivative times span^4 / 384;
+    // ends expanded to second order from the start are off the motion's
+    // by at most jerk span^3 / 6 and jerk span^2 / 2, which move the cubic
+    // by at most (1/6 + 4/27 / 2) jerk span^3.
+    const double span3 = span * span * span, span4 = span3 * span / 384;
+    const double expansion = ends.expanded ? (1.0 / 6 + 2.0 / 27) * span3 : 0;
+    std::vector<double> cubic(na, NAN);
+    auto least = [&](std::size_t k) {
+        if (std::isnan(cubic[k])) {
+            const Hermite h{r0[k], u0[k] * (dir * span), r1[k], u1[k] * (dir * span)};
+            cubic[k] = std::max(lower[k], h.least_bound() - (fourth + ends.fourth[k]) * span4 -
+                                              (jerk + ends.jerk[k]) * expansion);
+        }
+        return cubic[k];
+    };
+    for (std::size_t k = 0; k < na; ++k) {
+        const double r = heavy_.radius[k];
+        if (!(r > 0) || lower[k] >= r)
+            continue;
+        double bound = least(k);
+        // A body close beside another (the Moon beside the Earth) is no
+        // nearer than the other less their distance.
+        const std::size_t c = ends.companion[k];
+        if (bound < r && c < na && ends.companion_distance[k] < r)
+            bound = std::max(bound, least(c) - ends.companion_distance[k]);
+        if (bound < r)
+            return true;
+    }
+    return false;
 }
 
 void nbApproachWatch::end_step(const nbBodyState* states, const std::vector<nbBody*>& order,
                                double time, double dt, Scheme scheme) {
-    std::vector<char> passed(n_heavy_);
+    const std::size_t na = n_heavy_;
+    // The plain step's long steps stray from the motion its finer path
+    // follows: a body is near if it is so on the states reached or on the
+    // motion expanded from the start.
+    const bool expand = scheme == Scheme::SemiImplicitEuler;
+    if (!candidates_[0].empty() || !candidates_[1].empty()) {
+        reached_.position.resize(na);
+        reached_.velocity.resize(na);
+        for (std::size_t k = 0; k < na; ++k) {
+            reached_.position[k] = states[k].position;
+            reached_.velocity[k] = states[k].velocity;
+        }
+        bound_heavy(reached_);
+        if (expand) {
+            std::vector<vec3d> a;
+            heavy_accelerations(a);
+            expanded_.expanded = true;
+            expanded_.position.resize(na);
+            expanded_.velocity.resize(na);
+            for (std::size_t k = 0; k < na; ++k) {
+                const vec3d p0(heavy_.x[k], heavy_.y[k], heavy_.z[k]);
+                const vec3d v0(heavy_.vx[k], heavy_.vy[k], heavy_.vz[k]);
+                expanded_.position[k] = p0 + v0 * dt + a[k] * (dt * dt / 2);
+                expanded_.velocity[k] = v0 + a[k] * dt;
+            }
+            bound_heavy(expanded_);
+        }
+    }
+    std::vector<char> rising(na), rising_expanded(na);
     for (const std::vector<Candidate>& list : candidates_)
         for (const Candidate& c : list) {
+            const nbBodyState& end = states[c.index];
+            bool close = near(c, end.position, end.velocity, reached_, rising);
+            if (expand) {
+                const vec3d a = light_acceleration(c.position);
+                const vec3d p = c.position + c.velocity * dt + a * (dt * dt / 2);
+                const vec3d v = c.velocity + a * dt;
+                close = near(c, p, v, expanded_, rising_expanded) || close;
+                for (std::size_t k = 0; k < na; ++k)
+                    rising[k] = rising[k] || rising_expanded[k];
+            }
+            if (!close)
+                continue;
             auto [it, fresh] = tracks_.try_emplace(c.index);
             Track& track = it->second;
-            track.seen = true;
             if (fresh) {
-                track.time = time;
-                track.position = c.position;
-                track.velocity = c.velocity;
-                for (std::size_t k = 0; k < n_heavy_; ++k) {
-                    track.heavy_position.emplace_back(heavy_.x[k], heavy_.y[k], heavy_.z[k]);
-                    track.heavy_velocity.emplace_back(heavy_.vx[k], heavy_.vy[k], heavy_.vz[k]);
+                track.origin = time;
+                track.elapsed = 0;
+                for (std::size_t k = 0; k < na; ++k) {
+                    track.position.emplace_back(heavy_.x[k], heavy_.y[k], heavy_.z[k]);
+                    track.velocity.emplace_back(heavy_.vx[k], heavy_.vy[k], heavy_.vz[k]);
                 }
+                track.position.push_back(c.position);
+                track.velocity.push_back(c.velocity);
             }
-            const nbBodyState& end = states[c.index];
-            bool any = false;
-            for (std::size_t k = 0; k < n_heavy_; ++k) {
-                const vec3d r1 = end.position - states[k].position;
-                const vec3d u1 = end.velocity - states[k].velocity;
-                passed[k] = near_and_closing(c.position, c.velocity, k) && r1.dot(u1) >= 0;
-                if (passed[k]) {
-                    // The long step's own least distance is off by far less
-                    // than half the radius wherever the pass could end
-                    // inside it: a pass well outside is not crossed again.
-                    const vec3d hp(heavy_.x[k], heavy_.y[k], heavy_.z[k]);
-                    const vec3d hv(heavy_.vx[k], heavy_.vy[k], heavy_.vz[k]);
-                    double s = 0, least = 0, speed = 0;
-                    least_on_cubic(c.position - hp, c.velocity - hv, r1, u1, dt, s, least, speed);
-                    passed[k] = least < 1.5 * heavy_.radius[k];
-                }
-                any = any || passed[k];
-            }
-            if (any) {
-                refine(c.index, track, order, time, dt, scheme, passed);
-                // Past the minimum: a later pass starts a track of its own.
-                track.seen = false;
-            }
+            track.seen = true;
+            const double until =
+                std::abs(time + dt / SECONDS_PER_DAY - track.origin) * SECONDS_PER_DAY;
+            cross(c.index, track, order, until, rising, scheme);
         }
     for (auto it = tracks_.begin(); it != tracks_.end();) {
         if (it->second.seen) {
@@ -348,88 +679,85 @@ void nbApproachWatch::end_step(const nbBodyState* states, const std::vector<nbBo
     candidates_[1].clear();
 }
 
-void nbApproachWatch::refine(std::uint32_t index, const Track& track,
-                             const std::vector<nbBody*>& order, double time, double dt,
-                             Scheme scheme, const std::vector<char>& passed) {
+void nbApproachWatch::cross(std::uint32_t index, Track& track, const std::vector<nbBody*>& order,
+                            double until, const std::vector<char>& rising, Scheme scheme) {
     const std::size_t na = n_heavy_;
+    const double dir = direction_;
     Bodies b;
-    b.p = track.heavy_position;
-    b.v = track.heavy_velocity;
-    for (std::size_t k = 0; k < na; ++k)
-        b.mass.push_back(heavy_.mass[k]);
-    b.p.push_back(track.position);
-    b.v.push_back(track.velocity);
+    b.p = std::move(track.position);
+    b.v = std::move(track.velocity);
+    b.mass.assign(heavy_.mass.begin(), heavy_.mass.begin() + na);
     b.mass.push_back(0);
     const std::size_t j = b.light();
-
-    // From the track's start to the end of this step and, should the finer
-    // path turn a little later than the long steps said, a step further:
-    // the next step starts with the distance rising and would not look.
-    // Of the pair's turns on the way, the one nearest this step counts.
-    const double step_from = (time - track.time) * SECONDS_PER_DAY, step_to = step_from + dt;
-    struct Turn {
-        bool found = false;
-        double off = INFINITY; // s outside this step
-        double t = 0, distance = 0, speed = 0;
-    };
-    std::vector<Turn> turns(na);
     std::vector<vec3d> a, work[8];
     std::vector<vec3d> p0, v0;
-    for (double t = 0; t < step_to + dt;) {
-        if (t >= step_to) {
-            bool all = true;
-            for (std::size_t k = 0; k < na; ++k)
-                all = all && (!passed[k] || turns[k].found);
-            if (all)
-                break;
+    // Past the step's end only while a pair whose distance the long steps
+    // have seen turn still falls on the finer path towards its radius (the
+    // finer path turning a little later), and for one step at the most.
+    auto falling_inside = [&]() {
+        for (std::size_t k = 0; k < na; ++k) {
+            if (!rising[k] || !(heavy_.radius[k] > 0))
+                continue;
+            const vec3d r = b.p[j] - b.p[k], u = (b.v[j] - b.v[k]) * dir;
+            if (r.dot(u) < 0 &&
+                Conic(r, u, GRAVITATIONAL_CONSTANT * heavy_.mass[k]).q < heavy_.radius[k])
+                return true;
         }
+        return false;
+    };
+    while (track.elapsed < until || (track.elapsed < until + span_ && falling_inside())) {
         // A minute within a million km, longer sub-steps farther out where
         // the pull is weak (up to an hour, at 0.4 AU).
         double nearest = INFINITY;
         for (std::size_t k = 0; k < na; ++k)
-            if (passed[k])
+            if (heavy_.radius[k] > 0)
                 nearest = std::min(nearest, b.p[j].distance(b.p[k]));
         const double h = std::clamp(SUBSTEP * nearest / 1e9, SUBSTEP, 60 * SUBSTEP);
         p0 = b.p;
         v0 = b.v;
         if (scheme == Scheme::SemiImplicitEuler)
-            euler_substep(b, h, a);
+            euler_substep(b, h * dir, a);
         else
-            rk4_substep(b, h, work);
+            rk4_substep(b, h * dir, work);
         for (std::size_t k = 0; k < na; ++k) {
-            if (!passed[k])
+            if (!(heavy_.radius[k] > 0))
                 continue;
-            const vec3d r0 = p0[j] - p0[k], u0 = v0[j] - v0[k];
-            const vec3d r1 = b.p[j] - b.p[k], u1 = b.v[j] - b.v[k];
+            const vec3d r0 = p0[j] - p0[k], u0 = (v0[j] - v0[k]) * dir;
+            const vec3d r1 = b.p[j] - b.p[k], u1 = (b.v[j] - b.v[k]) * dir;
             if (!(r0.dot(u0) < 0 && r1.dot(u1) >= 0))
                 continue;
-            Turn turn;
-            turn.found = true;
-            double s = 0;
-            least_on_cubic(r0, u0, r1, u1, h, s, turn.distance, turn.speed);
-            turn.t = t + s * h;
-            turn.off = std::max({0.0, step_from - turn.t, turn.t - step_to});
-            if (turn.off < turns[k].off)
-                turns[k] = turn;
+            double s = 0, distance = 0, speed = 0;
+            least_on_cubic(r0, u0, r1, u1, h, s, distance, speed);
+            if (!(distance < heavy_.radius[k]))
+                continue;
+            nbApproach event;
+            event.object = order[index]->name();
+            event.with = order[k]->name();
+            event.jd = track.origin + dir * (track.elapsed + s * h) / SECONDS_PER_DAY;
+            event.distance = distance;
+            event.speed = speed;
+            event.with_radius = order[k]->display_radius();
+            record(std::move(event));
         }
-        t += h;
+        track.elapsed += h;
     }
-    for (std::size_t k = 0; k < na; ++k) {
-        const Turn& turn = turns[k];
-        if (!turn.found || !(turn.distance < heavy_.radius[k]))
-            continue;
-        nbApproach event;
-        event.object = order[index]->name();
-        event.with = order[k]->name();
-        event.jd = track.time + turn.t / SECONDS_PER_DAY;
-        event.distance = turn.distance;
-        event.speed = turn.speed;
-        event.with_radius = order[k]->display_radius();
-        record(std::move(event));
-    }
+    track.position = std::move(b.p);
+    track.velocity = std::move(b.v);
 }
 
 void nbApproachWatch::record(nbApproach event) {
+    // A pass found again (time turned back and forth over it, or a finer
+    // path begun anew) keeps the first finding: the list only grows, and
+    // what a reader has shown stays as it was.
+    const double window = same_pass_window(event);
+    const double reach = std::max(window, widest_);
+    auto earlier = [](const nbApproach& a, double jd) { return a.jd < jd; };
+    for (auto it = std::lower_bound(events_.begin(), events_.end(), event.jd - reach, earlier);
+         it != events_.end() && it->jd <= event.jd + reach; ++it)
+        if (it->object == event.object && it->with == event.with &&
+            std::abs(it->jd - event.jd) <= std::max(window, same_pass_window(*it)))
+            return;
+    widest_ = std::max(widest_, window);
     // Mostly at the end; a step's events come in index order.
     auto later = [](const nbApproach& a, const nbApproach& b) { return a.jd < b.jd; };
     events_.insert(std::upper_bound(events_.begin(), events_.end(), event, later),

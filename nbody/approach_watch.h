@@ -1,20 +1,27 @@
 // Close approaches of the light bodies (comets, asteroids) to the heavy
-// ones, found while the system steps. The watch only reads states: a step
-// gives the same bits whether it watches or not.
+// ones, found while the system steps, forwards or backwards in time. The
+// watch only reads states: a step gives the same bits whether it watches
+// or not.
 //
-// Each step, every light-heavy pair whose distance is falling at the start
-// and that could come within the heavy body's watch radius in one step is a
-// candidate (a dot product and a compare per pair). A light body's states
-// from the first step in which it was a candidate are kept while it stays
-// one. Where a pair's distance is rising at the end of a step its minimum
-// lay inside: the steps since the light body became a candidate are
-// crossed again for that one body and the heavy ones, in sub-steps of a
-// minute within a million km, and the minimum is placed inside the sub-step where the
-// distance turns, on the cubic through both ends' positions and
-// velocities. Crossing from where the pass began, not from the start of
-// the last step, leaves out the error the long steps made while the heavy
-// body's pull was growing. A light body far from every heavy one is passed
-// by for up to two days.
+// Every step, a light body is first tested from the start states alone: a
+// pair whose distance exceeds the heavy body's watch radius by more than
+// the two bodies can cover in the step at the most speed their orbits
+// about the Sun allow is far (a few operations per pair, vectorised; a
+// body far from every heavy one is passed by for up to two days). For the
+// bodies left, the states at both ends of the step bound each pair's least
+// distance over the step from below: the cubic through both ends'
+// relative positions and velocities, less the most the true path can
+// stray from it (bounded by the fourth derivative of the motion in the
+// fields of the Sun and the heavy bodies), and for the Sun also the
+// perihelion of the orbit when it falls within the step. A body with a
+// pair whose bound comes inside that pair's radius is near: the step is
+// crossed again for it and the heavy bodies, in sub-steps of a minute
+// within a million km, and every pair whose distance turns from falling to
+// rising inside its radius there is a pass, placed on the cubic through
+// the sub-step's ends. The finer path goes on from step to step while the
+// body stays near, so that the errors the long steps make while a heavy
+// body's pull grows stay out of it, and a little past the step where the
+// long steps have already turned and it has not.
 #pragma once
 
 #include <cstddef>
@@ -66,7 +73,9 @@ public:
     // single one set afterwards stands beside it.
     void set_every_radius(double metres);
 
-    // In time order.
+    // In time order. A pass is listed once: one found again (the same
+    // pair, within a minute or, for slow passes, within half the time the
+    // pass takes to cover its least distance) is not added.
     const std::vector<nbApproach>& events() const { return events_; }
     // Forgets the events; serial() changes, so that a reader sees the list
     // start again even if as many events come back.
@@ -74,12 +83,12 @@ public:
     // Differs between any two watches and after each clear.
     std::uint64_t serial() const { return serial_; }
 
-    // The system's share of a step, in this order: begin_step with the
-    // start states (the heavy ones first, `heavy` of them), scan over the
-    // light bodies in any pieces (`share` 0 or 1, one per thread), then
-    // end_step with the states at the end.
-    // `arrangement` changes whenever the order of the bodies does; the
-    // kept tracks then go.
+    // The system's share of a step of dt seconds (negative backwards in
+    // time), in this order: begin_step with the start states (the heavy
+    // ones first, `heavy` of them), scan over the light bodies in any
+    // pieces (`share` 0 or 1, one per thread), then end_step with the
+    // states at the end. `arrangement` changes whenever the order of the
+    // bodies does; the kept tracks then go.
     void begin_step(const nbBodyState* states, const std::vector<nbBody*>& order, std::size_t heavy,
                     double dt, std::uint64_t arrangement);
     void scan(const nbBodyState* states, std::size_t first, std::size_t last, int share);
@@ -90,6 +99,7 @@ public:
     // lies past `count` is not looked at).
     void scan_piece(const double* x, const double* y, const double* z, const nbBodyState* states,
                     std::size_t from, std::size_t count, int share);
+    // `time` is the JD at the start of the step.
     void end_step(const nbBodyState* states, const std::vector<nbBody*>& order, double time,
                   double dt, Scheme scheme);
 
@@ -98,53 +108,86 @@ private:
         std::uint32_t index;
         vec3d position, velocity;
     };
-    // A light body's and the heavy bodies' states at the start of the step
-    // in which the light body became a candidate.
+    // A light body's finer path: its and the heavy bodies' states (heavy
+    // first, light last) `elapsed` seconds along the direction of time
+    // after `origin` (a JD), where it began.
     struct Track {
-        double time = 0;
-        vec3d position, velocity;
-        std::vector<vec3d> heavy_position, heavy_velocity;
-        bool seen = false; // a candidate in the current step
+        double origin = 0;
+        double elapsed = 0;
+        std::vector<vec3d> position, velocity;
+        bool seen = false; // near in the current step
     };
     // The heavy bodies at the start of the step, as arrays for the scan.
     struct Heavy {
         std::vector<double> x, y, z, vx, vy, vz, mass, radius;
-        // The squared distance within which a pair is a candidate, less
-        // the share of the relative speed; and that bound for the scan's
-        // first, looser test, with the heavy body's own share of the speed.
-        std::vector<double> limit, loose_limit;
-        // A light body is passed by for skip_ steps while its distance
-        // from every heavy body is at least root_limit + per_speed * (its
-        // speed + base_speed): see the scan.
-        std::vector<double> root_limit, per_speed, base_speed;
+        // The radius outside which the bounds take a light body to stay:
+        // the watch radius, or for a body not watched its default one.
+        std::vector<double> outside;
+        // The most distance within which a pair may come inside the radius
+        // in one step, less the light body's share (its speed bound times
+        // the step), and the same over the steps a far body is passed by;
+        // negative infinity for a body not watched.
+        std::vector<double> reach, horizon;
     };
-
+    // The end of the step a bound starts from, for the heavy bodies: the
+    // states the step reached (the high-accuracy mode's follow the motion
+    // itself), or for the plain step the second-order expansion of the
+    // motion from the start, which its finer path follows where one long
+    // step of its own does not. With it, bounds over the step on each heavy
+    // body's speed about the Sun, its acceleration and the first and second
+    // derivatives of that; the heavy body nearest it and a bound on their
+    // distance.
+    struct Ends {
+        bool expanded = false;
+        std::vector<vec3d> position, velocity;
+        std::vector<double> speed, accel, jerk, fourth, companion_distance;
+        std::vector<std::size_t> companion;
+    };
     // A piece of light bodies laid out for the scan's vectors.
     struct Scratch {
         static constexpr std::size_t SIZE = PIECE;
-        double x[SIZE], y[SIZE], z[SIZE], reach[SIZE], speed[SIZE];
-        std::int64_t flag[SIZE], unsafe[SIZE];
+        double x[SIZE], y[SIZE], z[SIZE], vx[SIZE], vy[SIZE], vz[SIZE];
+        double reach[SIZE], horizon[SIZE];
+        std::int64_t unsafe[SIZE];
+        std::uint8_t index[SIZE]; // of each lane's body in the piece
     };
-    // Flags the light bodies of the piece that may be near heavy body k.
-    static void flag_near(Scratch& w, const double* x, const double* y, const double* z,
-                          const Heavy& h, std::size_t k);
-    // Whether the pair of a light body in this state and heavy body k is a
-    // candidate.
-    bool near_and_closing(const vec3d& p, const vec3d& v, std::size_t k) const;
+    // Each light body's share of the reach: its speed bound about the Sun
+    // times the step, and times the steps it may be passed by.
+    void light_reach(Scratch& w, std::size_t lanes) const;
+    // Flags the light bodies of the piece that may come near heavy body k
+    // before skip_ more steps.
+    static void flag_near(Scratch& w, std::size_t lanes, const Heavy& h, std::size_t k);
 
-    void refine(std::uint32_t index, const Track& track, const std::vector<nbBody*>& order,
-                double time, double dt, Scheme scheme, const std::vector<char>& passed);
+    // Fills in the bounds of `ends`, whose positions and velocities are set.
+    void bound_heavy(Ends& ends) const;
+    // The accelerations of the heavy bodies at the start of the step, and
+    // that of a light body at p.
+    void heavy_accelerations(std::vector<vec3d>& a) const;
+    vec3d light_acceleration(const vec3d& p) const;
+    // Whether the light body that started the step as `start` and ended it
+    // at p, v (heavy bodies at `ends`) may have come within a watched
+    // radius in the step; `rising` receives, by heavy body, whether the
+    // distance rises at the end.
+    bool near(const Candidate& start, const vec3d& p, const vec3d& v, const Ends& ends,
+              std::vector<char>& rising) const;
+    void cross(std::uint32_t index, Track& track, const std::vector<nbBody*>& order, double until,
+               const std::vector<char>& rising, Scheme scheme);
     void record(nbApproach event);
 
     bool on_ = true;
     std::map<std::string, double> radii_;
     double every_ = -1; // the radius of the bodies without one of their own; < 0: the defaults
     std::vector<nbApproach> events_;
+    double widest_ = 0; // the longest time in events_ within which a pass is the same, days
     std::uint64_t serial_;
     Heavy heavy_;
+    Ends reached_, expanded_;
     std::size_t n_heavy_ = 0;
     double dt_ = 0;
-    double speed_factor_ = 0; // times a pair's squared relative speed
+    double span_ = 0;      // |dt|
+    double direction_ = 1; // the sign of dt
+    // What the heavy bodies' pulls may add to any speed outside their radii.
+    double extra_speed_ = 0;
     std::vector<Candidate> candidates_[2];
     Scratch scratch_[2];
     std::map<std::uint32_t, Track> tracks_;

@@ -90,9 +90,9 @@ void nbSystem::set_integrator(Integrator integrator) {
 void nbSystem::step(double dt) {
     ensure_order();
     const double start = time_;
-    // Only forward in time: the watch looks for distances that fall, then
-    // rise.
-    watching_ = watch_.on() && dt > 0 && n_active_ > 0 && order_.size() > n_active_;
+    // Either way in time: the watch looks for distances that fall, then
+    // rise, in the direction the clock runs.
+    watching_ = watch_.on() && dt != 0 && n_active_ > 0 && order_.size() > n_active_;
     if (watching_)
         watch_.begin_step(store_.data(), order_, n_active_, dt, arrangement_);
     if (integrator_ == Integrator::HighAccuracy) {

@@ -118,7 +118,10 @@ Output:
                        Earth, the Moon, the Sun or Pluto and 0.1 AU of the
                        other planets. The file is replaced whole once the
                        run ends, and also when it stops at a state that is
-                       no longer finite
+                       no longer finite. Without --accurate the passes are
+                       rough, and a note on standard error says so: the
+                       long steps of the program's own mode stray from the
+                       motion by more than a pass's scale
   --watch AU           the watch radius of every heavy body instead,
                        0.0001 to 10 AU
   --help               this text

@@ -377,6 +377,12 @@ int main(int argc, char** argv) {
                                approaches_csv(approaches_on_clock(*system)), csv_error))
         return fail(EXIT_INPUT, "cannot write the approaches file '" + options.approaches_file +
                                     "': " + csv_error);
+    // A note beside the table, not in it: readers of the file take every
+    // line after the header for a pass.
+    if (!options.approaches_file.empty() && !options.accurate)
+        std::fprintf(stderr, "zenorb-sim: note: the program's own mode finds its close approaches "
+                             "roughly; --accurate (the window's \"High accuracy\") predicts "
+                             "them\n");
     if (!film_ok)
         return fail(EXIT_INPUT, error);
     if (film.wanted() && !film.finish(error))

@@ -534,9 +534,19 @@ TEST_F(MainFrame, CloseApproachesFillWhileRunningAndANewStartDateClearsThem) {
         headings += list->GetColumnWidth(c);
     EXPECT_LE(headings, list->GetClientSize().x) << "the last columns are cut off";
 
+    // The program's own mode: a line under the list says its passes are
+    // rough.
+    EXPECT_TRUE(dialog->GetRoughNote()->IsShown());
+    EXPECT_NE(dialog->GetRoughNote()->GetLabel().Find("\"High accuracy\""), wxNOT_FOUND);
+
     press_gravitate();
-    for (int k = 0; k < 16; ++k)
+    // Each pass is in the table after the tick whose step found it.
+    for (int k = 0; k < 16; ++k) {
         tick();
+        EXPECT_EQ(std::size_t(list->GetRowCount()), system().approaches().events().size())
+            << "tick " << k;
+    }
+    ASSERT_FALSE(system().approaches().events().empty());
     // Newest first: the pebble passed the Earth (and the Moon) half a day
     // after the rock.
     ASSERT_GE(list->GetItemCount(), 2);
@@ -597,6 +607,15 @@ TEST_F(MainFrame, CloseApproachesFillWhileRunningAndANewStartDateClearsThem) {
     tick();
     EXPECT_EQ(list->GetRowCount(), 0);
     EXPECT_TRUE(dialog->GetEvents().empty());
+
+    // In the high-accuracy mode the note goes.
+    wxCheckBox* accurate = find<wxCheckBox>("ID_CHECKBOX11");
+    ModalAnswers switch_anyway(wxID_YES);
+    accurate->SetValue(true);
+    command(accurate, wxEVT_CHECKBOX);
+    tick();
+    ASSERT_EQ(system().integrator(), nbSystem::Integrator::HighAccuracy);
+    EXPECT_FALSE(dialog->GetRoughNote()->IsShown());
 }
 
 TEST_F(MainFrame, MouseDragRotatesAndTheWheelZoomsOncePerTurn) {

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <memory>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -74,18 +76,20 @@ std::unique_ptr<nbSystem> with_flyby(const Flyby& f) {
 }
 
 // The least distance between two bodies over `days`, stepping a minute at
-// a time with the watch off, and when it was (JD).
+// a time (backwards in time for a negative `direction`) with the watch
+// off, and when it was (JD).
 struct Minimum {
     double distance = INFINITY;
     double jd = 0;
 };
 
-Minimum brute_force(nbSystem& s, const std::string& a, const std::string& b, double days) {
+Minimum brute_force(nbSystem& s, const std::string& a, const std::string& b, double days,
+                    double direction = 1) {
     s.approaches().set_on(false);
     Minimum least;
     const long steps = long(days * 1440);
     for (long k = 0; k < steps; ++k) {
-        s.step(60);
+        s.step(60 * direction);
         const double d = s.find(a)->distance(*s.find(b));
         if (d < least.distance) {
             least.distance = d;
@@ -95,8 +99,30 @@ Minimum brute_force(nbSystem& s, const std::string& a, const std::string& b, dou
     return least;
 }
 
+// Every local minimum of the distance within `radius` over `days`, a
+// minute at a time with the watch off.
+std::vector<Minimum> brute_force_minima(nbSystem& s, const std::string& a, const std::string& b,
+                                        double days, double radius) {
+    s.approaches().set_on(false);
+    std::vector<Minimum> minima;
+    double before = INFINITY, last = s.find(a)->distance(*s.find(b)), last_jd = s.time();
+    const long steps = long(days * 1440);
+    for (long k = 0; k < steps; ++k) {
+        s.step(60);
+        const double d = s.find(a)->distance(*s.find(b));
+        if (last < before && last <= d && last < radius)
+            minima.push_back({last, last_jd});
+        before = last;
+        last = d;
+        last_jd = s.time();
+    }
+    return minima;
+}
+
+// Steps the system over `days` in steps of `step_days` (backwards in time
+// when negative) and returns the events.
 std::vector<nbApproach> watched(nbSystem& s, double days, double step_days = DEFAULT_STEP_DAYS) {
-    const long steps = long(std::ceil(days / step_days));
+    const long steps = long(std::ceil(days / std::abs(step_days)));
     for (long k = 0; k < steps; ++k)
         s.step(step_days * DAY);
     return s.approaches().events();
@@ -161,6 +187,227 @@ INSTANTIATE_TEST_SUITE_P(Passes, FlybyAgreement,
                              FlybyCase{{200000, 20, 15}, nbSystem::Integrator::HighAccuracy},
                              FlybyCase{{34000, 7, 1.5}, nbSystem::Integrator::HighAccuracy},
                              FlybyCase{{40000, 3, 1.2}, nbSystem::Integrator::HighAccuracy}));
+
+const auto OWN = nbSystem::Integrator::SemiImplicitEuler;
+const auto ACCURATE = nbSystem::Integrator::HighAccuracy;
+
+// Long steps, and time run backwards: a body may come within the radius and
+// leave it again inside one step, and the pass is still the one the
+// minute-by-minute run of the same simulation has.
+struct LongStepCase {
+    const char* what;
+    Flyby flyby;      // after_days < 0: the pass lies behind the start
+    double step_days; // < 0: backwards in time
+    nbSystem::Integrator integrator;
+};
+
+// A system of the caller's own with the bodies of `from`, stepping with
+// `integrator`.
+std::unique_ptr<nbSystem> copy_of(const nbSystem& from, nbSystem::Integrator integrator) {
+    auto s = std::make_unique<nbSystem>(from.time());
+    for (const auto& [name, b] : from)
+        s->add(name, std::make_unique<nbBody>(name, b->mass(), b->display_radius(), b->position(),
+                                              b->velocity()));
+    s->set_integrator(integrator);
+    return s;
+}
+
+// A fly-by that passes `miss_km` from the Earth's centre at `speed_km_s`
+// `after_days` from the start in the simulation itself, not only on the
+// straight line (over weeks the Sun bends the two paths apart): placed at
+// its least distance and taken back to the start (forward, for a pass
+// behind it) a minute at a time with the mode's own steps.
+std::unique_ptr<nbSystem> traced_flyby(const Flyby& f, nbSystem::Integrator integrator) {
+    auto s = std::make_unique<nbSystem>(JD + f.after_days);
+    const auto at_start = sun_and_earth();
+    for (const auto& [name, b] : *at_start)
+        s->add(name, std::make_unique<nbBody>(name, b->mass(), b->display_radius(), b->position(),
+                                              b->velocity()));
+    vec3d along(0.6, -0.7, 0.2);
+    along.normalise();
+    vec3d across = along.cross(vec3d(0, 0, 1));
+    across.normalise();
+    add_light(*s, "Rock", earth_position() + across * (f.miss_km * 1000),
+              earth_velocity() + along * (f.speed_km_s * 1000));
+    s->set_integrator(integrator);
+    s->approaches().set_on(false);
+    const long minutes = std::lround(std::abs(f.after_days) * 1440);
+    for (long k = 0; k < minutes; ++k)
+        s->step(f.after_days > 0 ? -60 : 60);
+    s->approaches().set_on(true);
+    return s;
+}
+
+void PrintTo(const LongStepCase& c, std::ostream* os) {
+    *os << c.what << ", step " << c.step_days << " days"
+        << (c.integrator == ACCURATE ? ", high accuracy" : ", own mode");
+}
+
+class LongStepFlyby : public ::testing::TestWithParam<LongStepCase> {};
+
+TEST_P(LongStepFlyby, IsTheMinuteByMinuteRunsPass) {
+    const LongStepCase& c = GetParam();
+    auto watched_run = traced_flyby(c.flyby, c.integrator);
+    auto reference_run = copy_of(*watched_run, c.integrator);
+    // Past the pass by a whole step.
+    const double days = std::abs(c.flyby.after_days) + std::abs(c.step_days);
+    const std::vector<nbApproach> events = with_earth(watched(*watched_run, days, c.step_days));
+    const Minimum reference =
+        brute_force(*reference_run, "Rock", "Earth", days, c.step_days < 0 ? -1 : 1);
+    ASSERT_LT(reference.distance, 0.05 * AU) << c.what;
+    ASSERT_EQ(events.size(), 1u) << c.what;
+    if (c.integrator == ACCURATE) {
+        expect_agreement(events.front(), reference, c.what);
+    } else {
+        // The plain step's finer path is its own scheme in sub-steps of up
+        // to an hour, whose drift over a long step the minute steps lack.
+        EXPECT_NEAR(events.front().distance, reference.distance, 0.05 * reference.distance)
+            << c.what;
+        EXPECT_NEAR(events.front().jd, reference.jd, 1.0 / 24) << c.what;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Passes, LongStepFlyby,
+    ::testing::Values(
+        LongStepCase{"70 km/s at 4.5 million km, mid-step", {4.5e6, 70, 17}, 30, OWN},
+        LongStepCase{"the same just before the step's end", {4.5e6, 70, 29.8}, 30, OWN},
+        LongStepCase{"the same just after the step's end", {4.5e6, 70, 30.4}, 30, OWN},
+        LongStepCase{"12 km/s by 10,000 km, in and out within the step", {1e4, 12, 15}, 30, OWN},
+        LongStepCase{"70 km/s at 4.5 million km", {4.5e6, 70, 17}, 30, ACCURATE},
+        // Bent by some 45 degrees: the ends' velocities are not the
+        // straight path's.
+        LongStepCase{
+            "12 km/s by 10,000 km, in and out within the step", {1e4, 12, 15}, 30, ACCURATE},
+        LongStepCase{"6 km/s by 40,000 km", {4e4, 6, 13}, 20, ACCURATE},
+        LongStepCase{"backwards, 7 km/s by 34,000 km", {34000, 7, -1.5}, -DEFAULT_STEP_DAYS, OWN},
+        LongStepCase{
+            "backwards, 7 km/s by 34,000 km", {34000, 7, -1.5}, -DEFAULT_STEP_DAYS, ACCURATE},
+        LongStepCase{"backwards, 70 km/s at 4.5 million km", {4.5e6, 70, -17}, -30, OWN},
+        LongStepCase{"backwards, 12 km/s by 10,000 km", {1e4, 12, -15}, -30, ACCURATE}));
+
+// Sungrazing comets from catalogue lines (name|epoch|time of perihelion|q|e|
+// w|node|i), at perihelion 17.8, 36.5 and 59.3 days after the start: at
+// long steps each falls in and climbs out within one step.
+const char* const SUNGRAZERS[] = {"C/SG|2000|20000606.5|0.0047|0.9999|35|15|144",
+                                  "C/SG-B|2000|20000518.8|0.012|0.9999|80|200|30",
+                                  "C/SG-C|2000|20000629.3|0.025|0.9999|300|120|95"};
+const double SUNGRAZERS_START = 2451665.5; // 2000-05-01 00:00
+
+// The factory's solar system in the mode of `integrator` with the
+// sungrazers.
+std::unique_ptr<nbSystem> with_sungrazers(nbSystem::Integrator integrator) {
+    init_default_graphics();
+    nbFactory factory;
+    factory.set_high_accuracy(integrator == ACCURATE);
+    factory.create_solar_system(SUNGRAZERS_START);
+    for (const char* line : SUNGRAZERS) {
+        nbOrbitalElementsComet set;
+        EXPECT_TRUE(set.parse_line(line)) << line;
+        EXPECT_EQ(factory.join(set).status, BodyJoin::Status::Joined) << line;
+    }
+    factory.system()->zero_momentum();
+    return copy_of(*factory.system(), integrator);
+}
+
+// The Sun's passes by comet over 72 days at a step.
+std::map<std::string, std::vector<nbApproach>> sun_passes(nbSystem::Integrator integrator,
+                                                          double step_days) {
+    auto s = with_sungrazers(integrator);
+    std::map<std::string, std::vector<nbApproach>> by_comet;
+    for (const nbApproach& e : watched(*s, 72, step_days))
+        if (e.with == "Sun")
+            by_comet[e.object].push_back(e);
+    return by_comet;
+}
+
+class SungrazersAtLongSteps : public ::testing::TestWithParam<nbSystem::Integrator> {};
+
+TEST_P(SungrazersAtLongSteps, EveryPerihelionIsFound) {
+    const nbSystem::Integrator integrator = GetParam();
+    const auto reference = sun_passes(integrator, DEFAULT_STEP_DAYS);
+    ASSERT_EQ(reference.size(), std::size(SUNGRAZERS));
+    for (const double step : {0.5, 1.0, 2.0, 3.0, 5.0, 10.0, 20.0, 30.0}) {
+        const auto found = sun_passes(integrator, step);
+        for (const auto& [comet, passes] : reference) {
+            const std::string what = comet + " at a step of " + std::to_string(step) + " days";
+            ASSERT_EQ(passes.size(), 1u) << comet;
+            const auto it = found.find(comet);
+            ASSERT_NE(it, found.end()) << what;
+            const nbApproach &e = it->second.front(), &r = passes.front();
+            EXPECT_LT(e.distance, 0.05 * AU) << what;
+            if (integrator == ACCURATE) {
+                EXPECT_EQ(it->second.size(), 1u) << what;
+                EXPECT_NEAR(e.distance, r.distance, 0.005 * r.distance) << what;
+                EXPECT_NEAR(e.jd, r.jd, 60.0 / DAY) << what;
+            } else {
+                // The long steps' own drift before the pass moves it; and
+                // their large error at the perihelion may leave the comet
+                // on a short orbit about the Sun, which brings it back.
+                EXPECT_NEAR(e.jd, r.jd, 1.0) << what;
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothModes, SungrazersAtLongSteps, ::testing::Values(OWN, ACCURATE),
+                         [](const ::testing::TestParamInfo<nbSystem::Integrator>& info) {
+                             return info.param == OWN ? "OwnMode" : "HighAccuracy";
+                         });
+
+TEST(ApproachWatch, TimeTurnedBackAndForthOverAPassListsItOnce) {
+    for (const auto integrator : {OWN, ACCURATE})
+        for (const double step : {DEFAULT_STEP_DAYS, 2.0}) {
+            const std::string what = std::string(integrator == OWN ? "own mode" : "high accuracy") +
+                                     ", step " + std::to_string(step);
+            auto s = with_flyby({34000, 7, 1.5});
+            s->set_integrator(integrator);
+            const std::vector<nbApproach> first = watched(*s, 3, step);
+            ASSERT_EQ(first.size(), 1u) << what;
+            for (const double leg : {-step, step, -step}) {
+                const std::vector<nbApproach> now = watched(*s, 3, leg);
+                ASSERT_EQ(now.size(), 1u) << what << ", then " << leg;
+                // The first finding stays.
+                EXPECT_EQ(now.front().jd, first.front().jd) << what;
+                EXPECT_EQ(now.front().distance, first.front().distance) << what;
+            }
+        }
+}
+
+// A light body bound to the Earth, from its apogee at 300,000 km to
+// perigees at 30,000 km some 7.7 days apart: each perigee is a pass of its
+// own, however many a step holds.
+TEST(ApproachWatch, EveryPerigeeOfAnOrbiterIsListedOnce) {
+    auto orbiter = [] {
+        auto s = sun_and_earth();
+        s->set_integrator(ACCURATE);
+        vec3d apogee(0.3, 0.5, 0.8), along(-0.5, 0.3, 0);
+        apogee.normalise();
+        along = along - apogee * along.dot(apogee);
+        along.normalise();
+        const double gm = GRAVITATIONAL_CONSTANT * EARTH_MASS, perigee = 3e7, far = 3e8;
+        const double speed = std::sqrt(2 * gm * perigee / (far * (far + perigee)));
+        add_light(*s, "Moonlet", earth_position() + apogee * far, earth_velocity() + along * speed);
+        return s;
+    };
+    const double days = 40;
+    auto reference_run = orbiter();
+    const std::vector<Minimum> perigees =
+        brute_force_minima(*reference_run, "Moonlet", "Earth", days, 0.05 * AU);
+    ASSERT_GE(perigees.size(), 4u);
+    for (const double step : {DEFAULT_STEP_DAYS, 2.0, 10.0, 30.0}) {
+        auto s = orbiter();
+        // Whole steps: the last may reach past the reference's end.
+        std::vector<nbApproach> events;
+        for (const nbApproach& e : with_earth(watched(*s, days, step)))
+            if (e.jd <= JD + days)
+                events.push_back(e);
+        ASSERT_EQ(events.size(), perigees.size()) << "step " << step;
+        for (std::size_t k = 0; k < perigees.size(); ++k)
+            expect_agreement(events[k], perigees[k],
+                             "perigee " + std::to_string(k) + ", step " + std::to_string(step));
+    }
+}
 
 TEST(ApproachWatch, PassesOutsideTheRadiusAreNotEvents) {
     // 0.052 AU straight on; the Earth's pull takes a few km off that.
@@ -273,9 +520,11 @@ TEST(ApproachWatch, WatchingLeavesEveryBitOfTheStep) {
         auto on = swarm(integrator, count);
         auto off = swarm(integrator, count);
         off->approaches().set_on(false);
-        for (int k = 0; k < 12; ++k) {
-            on->step(DEFAULT_STEP_DAYS * DAY);
-            off->step(DEFAULT_STEP_DAYS * DAY);
+        // Forwards, then back over the same passes.
+        for (int k = 0; k < 18; ++k) {
+            const double dt = (k < 12 ? 1 : -1) * DEFAULT_STEP_DAYS * DAY;
+            on->step(dt);
+            off->step(dt);
         }
         EXPECT_FALSE(on->approaches().events().empty());
         EXPECT_TRUE(off->approaches().events().empty());
@@ -303,12 +552,8 @@ void solar_system_with(const std::string& object, double jd, std::unique_ptr<nbS
     ASSERT_NE(set, nullptr) << object;
     factory.system()->add(object, factory.create_body(*set, jd));
     factory.system()->zero_momentum();
-    for (auto& s : out) {
-        s = std::make_unique<nbSystem>(jd);
-        for (const auto& [name, b] : *factory.system())
-            s->add(name, std::make_unique<nbBody>(name, b->mass(), b->display_radius(),
-                                                  b->position(), b->velocity()));
-    }
+    for (auto& s : out)
+        s = copy_of(*factory.system(), OWN);
 }
 
 TEST(ApproachWatch, CatalogueAsteroidAgreesWithTheMinuteByMinuteRun) {

@@ -643,6 +643,12 @@ TEST(SimCli, ApproachesFileListsThePassesInTimeOrder) {
                                " --add '2012 DA14, \"again\"' --approaches " + file;
     const SimRun r = run(common);
     ASSERT_EQ(r.status, 0) << r.err;
+    // The program's own mode: the file holds the passes only, a note on
+    // standard error says they are rough.
+    EXPECT_EQ(lines(r.err), std::vector<std::string>{
+                                "zenorb-sim: note: the program's own mode finds its close "
+                                "approaches roughly; --accurate (the window's \"High accuracy\") "
+                                "predicts them"});
     const auto rows = lines(slurp(file));
     ASSERT_GE(rows.size(), 2u);
     EXPECT_EQ(rows[0], "object,with,jd,utc,distance_km,distance_au,speed_km_s");
@@ -700,6 +706,7 @@ TEST(SimCli, AccurateModeFindsApophisIn2029WithinAMinuteOfJpl) {
                              std::to_string(c.steps) + " --catalogue " + dir.path() +
                              " --add '99942 Apophis' --approaches " + file);
         ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err, "") << "no note on the high-accuracy mode's passes";
         const auto rows = lines(slurp(file));
         std::vector<std::string> earth;
         for (std::size_t k = 1; k < rows.size(); ++k)
