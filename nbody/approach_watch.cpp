@@ -286,6 +286,8 @@ void nbApproachWatch::begin_step(const nbBodyState* states, const std::vector<nb
     // A finer path runs one way in time: turning back starts afresh.
     if (arrangement != arrangement_ || heavy != n_heavy_ || (dt < 0) != (dt_ < 0)) {
         tracks_.clear();
+        for (Snapshot& at : starts_)
+            at.position.clear();
         arrangement_ = arrangement;
         rescan_ = true;
     }
@@ -612,7 +614,19 @@ void nbApproachWatch::end_step(const nbBodyState* states, const std::vector<nbBo
     // follows: a body is near if it is so on the states reached or on the
     // motion expanded from the start.
     const bool expand = scheme == Scheme::SemiImplicitEuler;
+    time_ = time;
     if (!candidates_[0].empty() || !candidates_[1].empty()) {
+        if (expand) {
+            Snapshot& at = starts_[steps_ % HEAD_START];
+            at.step = steps_;
+            at.time = time;
+            at.position.resize(na);
+            at.velocity.resize(na);
+            for (std::size_t k = 0; k < na; ++k) {
+                at.position[k] = vec3d(heavy_.x[k], heavy_.y[k], heavy_.z[k]);
+                at.velocity[k] = vec3d(heavy_.vx[k], heavy_.vy[k], heavy_.vz[k]);
+            }
+        }
         reached_.position.resize(na);
         reached_.velocity.resize(na);
         for (std::size_t k = 0; k < na; ++k) {
@@ -648,21 +662,28 @@ void nbApproachWatch::end_step(const nbBodyState* states, const std::vector<nbBo
                 for (std::size_t k = 0; k < na; ++k)
                     rising[k] = rising[k] || rising_expanded[k];
             }
-            if (!close)
+            // The plain step keeps a few steps' start states of a body that
+            // may come near, so that its finer path begins before the long
+            // steps' error near the heavy body grows: a sungrazer's orbit
+            // can change by more than the Sun's radius in the last few long
+            // steps before its perihelion.
+            if (!close && !expand)
                 continue;
-            auto [it, fresh] = tracks_.try_emplace(c.index);
-            Track& track = it->second;
-            if (fresh) {
-                track.origin = time;
-                track.elapsed = 0;
-                for (std::size_t k = 0; k < na; ++k) {
-                    track.position.emplace_back(heavy_.x[k], heavy_.y[k], heavy_.z[k]);
-                    track.velocity.emplace_back(heavy_.vx[k], heavy_.vy[k], heavy_.vz[k]);
-                }
-                track.position.push_back(c.position);
-                track.velocity.push_back(c.velocity);
-            }
+            Track& track = tracks_[c.index];
+            // A finer path no longer near ends; a later approach waits anew.
+            if (track.begun && !close)
+                continue;
             track.seen = true;
+            if (!track.begun) {
+                if (expand) {
+                    if (track.waiting.size() == HEAD_START)
+                        track.waiting.erase(track.waiting.begin());
+                    track.waiting.push_back({steps_, c.position, c.velocity});
+                }
+                if (!close)
+                    continue;
+                begin_track(track, c);
+            }
             const double until =
                 std::abs(time + dt / SECONDS_PER_DAY - track.origin) * SECONDS_PER_DAY;
             cross(c.index, track, order, until, rising, scheme);
@@ -677,6 +698,36 @@ void nbApproachWatch::end_step(const nbBodyState* states, const std::vector<nbBo
     }
     candidates_[0].clear();
     candidates_[1].clear();
+}
+
+void nbApproachWatch::begin_track(Track& track, const Candidate& now) {
+    // From the earliest start kept whose heavy bodies' states are kept too.
+    for (const Waiting& w : track.waiting) {
+        const Snapshot& at = starts_[w.step % HEAD_START];
+        if (at.step != w.step || at.position.size() != n_heavy_)
+            continue;
+        track.origin = at.time;
+        track.position = at.position;
+        track.velocity = at.velocity;
+        track.position.push_back(w.position);
+        track.velocity.push_back(w.velocity);
+        track.begun = true;
+        break;
+    }
+    if (!track.begun) {
+        track.origin = time_;
+        track.position.clear();
+        track.velocity.clear();
+        for (std::size_t k = 0; k < n_heavy_; ++k) {
+            track.position.emplace_back(heavy_.x[k], heavy_.y[k], heavy_.z[k]);
+            track.velocity.emplace_back(heavy_.vx[k], heavy_.vy[k], heavy_.vz[k]);
+        }
+        track.position.push_back(now.position);
+        track.velocity.push_back(now.velocity);
+        track.begun = true;
+    }
+    track.elapsed = 0;
+    track.waiting.clear();
 }
 
 void nbApproachWatch::cross(std::uint32_t index, Track& track, const std::vector<nbBody*>& order,

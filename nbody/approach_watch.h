@@ -20,8 +20,10 @@
 // rising inside its radius there is a pass, placed on the cubic through
 // the sub-step's ends. The finer path goes on from step to step while the
 // body stays near, so that the errors the long steps make while a heavy
-// body's pull grows stay out of it, and a little past the step where the
-// long steps have already turned and it has not.
+// body's pull grows stay out of it (in the plain step it begins up to
+// HEAD_START steps before the body came near, for the same reason), and a
+// little past the step where the long steps have already turned and it
+// has not.
 #pragma once
 
 #include <cstddef>
@@ -108,14 +110,31 @@ private:
         std::uint32_t index;
         vec3d position, velocity;
     };
-    // A light body's finer path: its and the heavy bodies' states (heavy
-    // first, light last) `elapsed` seconds along the direction of time
-    // after `origin` (a JD), where it began.
+    // The steps of its start states a track keeps before it begins, in the
+    // plain step.
+    static constexpr std::size_t HEAD_START = 4;
+    // A light body's start state at step `step`.
+    struct Waiting {
+        std::uint32_t step;
+        vec3d position, velocity;
+    };
+    // The heavy bodies' start states at step `step`, which began at `time`.
+    struct Snapshot {
+        std::uint32_t step = 0;
+        double time = 0;
+        std::vector<vec3d> position, velocity;
+    };
+    // A light body's finer path: once begun, its and the heavy bodies'
+    // states (heavy first, light last) `elapsed` seconds along the
+    // direction of time after `origin` (a JD), where it began; before,
+    // its start states while it may come near.
     struct Track {
+        bool begun = false;
         double origin = 0;
         double elapsed = 0;
         std::vector<vec3d> position, velocity;
-        bool seen = false; // near in the current step
+        std::vector<Waiting> waiting;
+        bool seen = false; // scanned as a candidate in the current step
     };
     // The heavy bodies at the start of the step, as arrays for the scan.
     struct Heavy {
@@ -170,6 +189,8 @@ private:
     // distance rises at the end.
     bool near(const Candidate& start, const vec3d& p, const vec3d& v, const Ends& ends,
               std::vector<char>& rising) const;
+    // Begins the finer path at the earliest start kept, or at this step's.
+    void begin_track(Track& track, const Candidate& now);
     void cross(std::uint32_t index, Track& track, const std::vector<nbBody*>& order, double until,
                const std::vector<char>& rising, Scheme scheme);
     void record(nbApproach event);
@@ -191,6 +212,8 @@ private:
     std::vector<Candidate> candidates_[2];
     Scratch scratch_[2];
     std::map<std::uint32_t, Track> tracks_;
+    Snapshot starts_[HEAD_START]; // by step, modulo HEAD_START
+    double time_ = 0;             // the JD at the start of the step
     std::uint64_t arrangement_ = 0;
     // By index in the step's order: the step at which a light body is
     // scanned next. Forgotten with the order, the step length or a radius.

@@ -288,10 +288,16 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Sungrazing comets from catalogue lines (name|epoch|time of perihelion|q|e|
 // w|node|i), at perihelion 17.8, 36.5 and 59.3 days after the start: at
-// long steps each falls in and climbs out within one step.
+// long steps each falls in and climbs out within one step. The last two
+// pass a little inside the Sun's radius: in the program's own mode the long
+// steps' error in the last steps before the perihelion would put them
+// outside at steps of one to three days, were the pass crossed again only
+// from the step where it came near.
 const char* const SUNGRAZERS[] = {"C/SG|2000|20000606.5|0.0047|0.9999|35|15|144",
                                   "C/SG-B|2000|20000518.8|0.012|0.9999|80|200|30",
-                                  "C/SG-C|2000|20000629.3|0.025|0.9999|300|120|95"};
+                                  "C/SG-C|2000|20000629.3|0.025|0.9999|300|120|95",
+                                  "C/SG-D|2000|20000519.8|0.0413|0.9999|36.8|123.3|47.7",
+                                  "C/SG-E|2000|20000520.7|0.0446|0.9999|201.7|89.5|49.8"};
 const double SUNGRAZERS_START = 2451665.5; // 2000-05-01 00:00
 
 // The factory's solar system in the mode of `integrator` with the
