@@ -1,6 +1,5 @@
 #include "nbody/jpl_ephemeris.h"
 
-#include <algorithm>
 #include <cmath>
 #include <mutex>
 
@@ -88,6 +87,13 @@ const EphemerisAsteroid ASTEROIDS[EPHEMERIS_ASTEROID_COUNT] = {
 };
 
 } // namespace
+
+// The built-in bodies lead the ephemeris' list in the same order, so one is
+// the other's number.
+static_assert(static_cast<int>(EphemerisBody::Pluto) == static_cast<int>(SolarBody::Pluto) &&
+                  static_cast<int>(EphemerisBody::Moon) == static_cast<int>(SolarBody::Moon) &&
+                  static_cast<int>(EphemerisBody::Sun) == static_cast<int>(SolarBody::Sun),
+              "EphemerisBody must begin with SolarBody's values in order");
 
 EphemerisBody ephemeris_body(SolarBody body) {
     return static_cast<EphemerisBody>(static_cast<int>(body));
